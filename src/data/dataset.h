@@ -1,0 +1,162 @@
+#pragma once
+// The project table: a dataset over one dBase IV file, with the states, events and
+// operations the program relies on (open, close, append, post, cancel, delete,
+// empty, locate, first/next/eof, fields by name, calculated fields).
+//
+// Records are visited in file order; records marked deleted are invisible.
+// Errors are thrown as DataSetError (a std::runtime_error whose what() is the
+// user-facing message, UTF-8).
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+enum class DataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+class DataSetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    explicit DataSetError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// Message of every operation that needs an open table.
+inline const char* const kInactiveDataSetMessage = "Operation cannot be performed on an inactive dataset";
+
+enum class FieldKind { SmallInt, String, Float };
+
+class DataSet;
+
+// A column object of the dataset: reads and writes the current record's value.
+// Field objects live as long as their dataset and are always found by name
+// (persistent fields), whether or not a table is open.
+class Field {
+public:
+    Field(DataSet& owner, QString name, FieldKind kind, int size, bool calculated);
+
+    const QString& fieldName() const { return m_name; }
+    FieldKind kind() const { return m_kind; }
+    int size() const { return m_size; }          // text columns: bytes
+    bool isCalculated() const { return m_calculated; }
+
+    // Reading the current record; no table open or no current record reads as null.
+    bool isNull() const;
+    int asInteger() const;        // null -> 0; Float -> rounded; String -> parsed or error
+    double asFloat() const;       // null -> 0.0
+    QString asString() const;     // null -> ""; text without trailing blanks; numbers in
+                                  // their general form (HOURS: 15 significant digits,
+                                  // locale decimal separator)
+    QString displayText() const;  // as shown in the grid: HOURS with "0.0"; others = asString()
+
+    // Writing the current record (table in dsEdit or dsInsert, or inside OnCalcFields /
+    // OnNewRecord). Texts are cut to size bytes, never inside a UTF-8 character.
+    // An integer written to a Float column is stored as a double.
+    void setAsInteger(int value);
+    void setAsFloat(double value);
+    // Float columns parse the text with the locale's decimal separator; text that is
+    // not a number throws DataSetError("\"<text>\" is not a valid float"); an empty
+    // text clears the value. SmallInt columns parse a whole number the same way.
+    void setAsString(const QString& value);
+    void clear();                 // the column has no value
+
+private:
+    DataSet& m_owner;
+    QString m_name;
+    FieldKind m_kind;
+    int m_size;
+    bool m_calculated;
+};
+
+// The dataset. A QObject so that the data source (grid, bound controls) can follow
+// it through signals; the program's own event handlers are the std::function hooks
+// below, which run inside the operation that raises them (exceptions pass through).
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit DataSet(QObject* parent = nullptr);
+    ~DataSet() override;
+
+    // --- the table file -------------------------------------------------------
+    // Folder and table name, as the dBase table component keeps them. Only while closed.
+    void setFilePath(const QString& folder);      // "" -> the program folder, made absolute
+    void setTableName(const QString& name);       // a folder part also sets the folder
+    QString filePath() const;                     // as set
+    QString filePathFull() const;                 // absolute, ending in '/'
+    QString tableName() const;                    // file name alone
+    QString tablePath() const { return filePathFull() + tableName(); }
+    // The folder that an empty FilePath stands for (the program folder).
+    static void setDefaultFolder(const QString& folder);
+
+    // --- operations -----------------------------------------------------------
+    void open();          // dsInactive -> dsBrowse; first record current; AfterOpen
+    void close();         // -> dsInactive; no event
+    bool active() const { return state() != DataSetState::dsInactive; }
+    DataSetState state() const;
+
+    void append();        // needs open; leaves a pending edit first (post if modified,
+                          // else cancel); new record at the end, dsInsert, OnNewRecord
+    void edit();          // dsBrowse -> dsEdit on the current record (needs a record)
+    void post();          // dsEdit/dsInsert -> file; dsBrowse; AfterPost
+    void cancel();        // dsEdit/dsInsert -> dsBrowse, nothing written
+    void deleteRecord();  // mark current deleted in the file; AfterDelete
+    void emptyTable();    // count 0, file cut back to its header; no event, no refresh
+    bool isEmpty() const; // no visible record and not inserting; true while closed
+    bool modified() const;// the record being edited/inserted holds changes
+
+    // Exact, case-sensitive search on one column in file order; first match becomes
+    // current (true); on a miss the current record is unchanged (false). Closed: false.
+    bool locate(const QString& fieldName, const QString& value);
+
+    void first();         // needs open (throws inactive); leaves a pending edit first
+    void next();          // needs open; past the last record sets eof, last stays current
+    bool eof() const;
+
+    Field& fieldByName(const QString& name);      // always found for the 8 project columns
+    const std::vector<std::unique_ptr<Field>>& fields() const { return m_fields; }
+
+    // --- random access for the grid -------------------------------------------
+    int recordCount() const;      // visible records, plus the one being inserted
+    int recNo() const;            // 0-based row of the current record, -1 when none
+    void setRecNo(int row);       // make a row current (leaves a pending edit first)
+    // A value of a row without moving the current record (for the grid's cells).
+    QString displayTextAt(int row, const QString& fieldName) const;
+
+    // --- events of the program (run inside the operation) ---------------------
+    std::function<void(DataSet&)> afterOpen;
+    std::function<void(DataSet&)> afterPost;
+    std::function<void(DataSet&)> afterDelete;
+    std::function<void(DataSet&)> onNewRecord;
+    std::function<void(DataSet&)> onCalcFields;
+
+signals:
+    // For the data source: emitted after the change has happened.
+    void stateChanged();        // open, close, edit, insert, post, cancel
+    void currentChanged();      // another record became current (moves, locate, append...)
+    void recordsChanged();      // rows added/removed/rewritten (open, post, delete, cancel of insert, empty)
+    void fieldChanged(const QString& fieldName); // a value of the current record was written
+
+private:
+    friend class Field;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    std::vector<std::unique_ptr<Field>> m_fields;
+};
+
+// Creates the eight project columns on a dataset, in this order: PRIORITY, TITLE(100),
+// COMPL, STRESS, NOTES(250), ID(38), PRIORITY_NAME(20, calculated), HOURS; and binds
+// projectCalcFields to onCalcFields and projectNewRecord to onNewRecord.
+void setupProjectTable(DataSet& table);
+
+// PRIORITY_NAME from PRIORITY: 1 "High", 2 "Medium", 3 "Low", anything else "".
+void projectCalcFields(DataSet& table);
+// Defaults of an appended record: PRIORITY 1, HOURS 8 (integer write), COMPL 1,
+// STRESS 1, ID a new identifier.
+void projectNewRecord(DataSet& table);
+
+// The braced, upper-case GUID text of 16 bytes from /dev/urandom (fallback: the
+// runtime's pseudo-random generator, seeded once from the clock).
+QString newProjectId();

@@ -1,0 +1,1 @@
+// Nothing yet: the windows come with the main window work.

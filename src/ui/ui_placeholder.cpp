@@ -1,1 +1,0 @@
-// Nothing yet: the windows come with the main window work.

@@ -15,10 +15,23 @@ struct FormatSettings {
     QString localeDateFormat = QStringLiteral("%m/%d/%y");
     // The character after the first conversion of the locale's format, or '-'.
     QChar dateSeparator = QLatin1Char('/');
-    QStringList shortMonthNames; // 12 entries, January first
-    QStringList longMonthNames;
-    QStringList shortDayNames;   // 7 entries, Sunday first
-    QStringList longDayNames;
+    // Names as the POSIX locale gives them until the locale has been read.
+    QStringList shortMonthNames{QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+                                QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
+                                QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
+                                QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+    QStringList longMonthNames{QStringLiteral("January"), QStringLiteral("February"),
+                               QStringLiteral("March"), QStringLiteral("April"), QStringLiteral("May"),
+                               QStringLiteral("June"), QStringLiteral("July"), QStringLiteral("August"),
+                               QStringLiteral("September"), QStringLiteral("October"),
+                               QStringLiteral("November"), QStringLiteral("December")};
+    QStringList shortDayNames{QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"),
+                              QStringLiteral("Wed"), QStringLiteral("Thu"), QStringLiteral("Fri"),
+                              QStringLiteral("Sat")}; // Sunday first
+    QStringList longDayNames{QStringLiteral("Sunday"), QStringLiteral("Monday"),
+                             QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
+                             QStringLiteral("Thursday"), QStringLiteral("Friday"),
+                             QStringLiteral("Saturday")};
 };
 
 // The settings in force. Before initFormatSettingsFromLocale() runs they are the
@@ -26,5 +39,11 @@ struct FormatSettings {
 FormatSettings& formatSettings();
 
 // Selects the environment's locale with setlocale(LC_ALL, "") and reads the
-// decimal separator (LC_NUMERIC) and the date format (LC_TIME) from it.
+// decimal separator (LC_NUMERIC), the date format and the month and day names
+// (LC_TIME) from it. Afterwards LC_NUMERIC is put back to "C", so that no C library
+// number conversion anywhere in the process depends on the locale; the program's
+// own number texts take the separator from formatSettings() instead.
+//
+// Call it after the QApplication has been constructed: on Unix its constructor runs
+// setlocale(LC_ALL, "") again, which would undo the LC_NUMERIC reset.
 void initFormatSettingsFromLocale();

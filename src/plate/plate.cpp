@@ -1,0 +1,94 @@
+#include "plate/plate.h"
+
+#include "plate/plate_canvas.h"
+#include "plate/plate_colors.h"
+#include "plate/plate_geometry.h"
+#include "text/number_format.h"
+
+#include <QPainter>
+
+namespace {
+
+// The drawing changes pen, brush and font freely; the caller's painter gets its own
+// settings back afterwards.
+class PainterStateGuard {
+public:
+    explicit PainterStateGuard(QPainter& p) : m_p(p) { m_p.save(); }
+    ~PainterStateGuard() { m_p.restore(); }
+    PainterStateGuard(const PainterStateGuard&) = delete;
+    PainterStateGuard& operator=(const PainterStateGuard&) = delete;
+
+private:
+    QPainter& m_p;
+};
+
+QRect backgroundRect(const QPainter& painter, QSize canvasSize)
+{
+    if (painter.hasClipping())
+        return painter.clipBoundingRect().toAlignedRect();
+    return QRect(QPoint(0, 0), canvasSize);
+}
+
+QString stripLabel(const TProject& project)
+{
+    return project.Title + QStringLiteral(" (") + formatOneDecimalOptional(project.Hours) + QStringLiteral(" hrs)");
+}
+
+} // namespace
+
+void DrawPortfolio(QPainter& painter, QSize canvasSize, const PlateInput& input, bool fillBackground)
+{
+    using namespace plate;
+    PainterStateGuard guard(painter);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBackgroundMode(Qt::TransparentMode);
+
+    if (fillBackground)
+        painter.fillRect(backgroundRect(painter, canvasSize), QColor(kCream));
+
+    const PlateGeometry g = computePlate(canvasSize, input.projects, input.figures);
+
+    QFont font = painter.font();
+    font.setPointSize(kFontPointSize);
+    font.setBold(true);
+    font.setStrikeOut(false);
+    painter.setFont(font);
+
+    PlateCanvas canvas(painter, canvasSize);
+    if (input.projects) {
+        const ProjectList& projects = *input.projects;
+        for (std::size_t i = 0; i < projects.size() && i < g.strips.size(); ++i) {
+            TProject& project = *projects[i];
+            const StripGeometry& strip = g.strips[i];
+            canvas.rectangle(g.areaLeft, g.areaTop + strip.stripTop, g.areaLeft + g.areaSize,
+                             g.areaTop + strip.stripBottom, QColor(stripColor(project.Priority)),
+                             QColor(kSilver), project.Selected ? kSelectedPenWidth : kStripPenWidth);
+            project.Rect = strip.rect;
+            if (!strip.labelled)
+                continue;
+            const QString text = stripLabel(project);
+            const int height = canvas.textHeight();
+            const int width = canvas.textWidth(text);
+            const LabelPosition at = labelPosition(g, strip, width, height);
+            canvas.writeText(at.left, at.top, text, QColor(kBlack));
+            // The black copy is the shadow: below left normally, above right under the pointer.
+            if (project.Selected)
+                canvas.writeText(at.left - 1, at.top + 1, text, QColor(kWhite));
+            else
+                canvas.writeText(at.left + 1, at.top - 1, text, QColor(kWhite));
+        }
+    }
+
+    canvas.roundedFrame(g.plateLeft, g.plateTop, g.plateLeft + kPlateSide, g.plateTop + kPlateSide,
+                        kFrameCornerEllipse, QColor(g.overCapacity ? kRed : kGreen), kFramePenWidth);
+
+    // The label's colour follows the booked hours, not the free percentage: any hours
+    // give the red label, even inside a green frame.
+    const QString periodText = input.periodText + QStringLiteral(" hours");
+    if (!g.hoursBooked) {
+        canvas.writeText(g.plateLeft + kPeriodLabelDx, g.plateTop + kPeriodLabelDy, periodText, QColor(kGreen));
+    } else {
+        canvas.writeText(g.plateLeft + kPeriodLabelDx, g.plateTop + kPeriodLabelDy, periodText, QColor(kSilver));
+        canvas.writeText(g.plateLeft + kPeriodLabelRedDx, g.plateTop + kPeriodLabelDy, periodText, QColor(kRed));
+    }
+}

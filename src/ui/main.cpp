@@ -1,8 +1,23 @@
-// Program entry: builds the application and its windows, then runs the event loop.
-#include <QApplication>
+// Program entry: the application, the program folder, the three windows, then the
+// event loop. The program ends when the main window has closed.
+#include "text/format_settings.h"
+#include "ui/application.h"
+#include "ui/mainwindow.h"
+#include "ui/startup.h"
+
+#include <QDir>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    QuillonApplication app(argc, argv);
+    initFormatSettingsFromLocale();
+    app.setWindowIcon(applicationIcon());
+    // Only the main window ends the program; the list window merely hides.
+    app.setQuitOnLastWindowClosed(false);
+    setProgramFolder(programFolderFromPath(QString::fromLocal8Bit(argc > 0 ? argv[0] : ""), QDir::currentPath()));
+
+    const auto windows = createProgramWindows();
+    QObject::connect(windows->main.get(), &TfrmMain::mainWindowClosed, &app, &QCoreApplication::quit);
+    showMainWindow(*windows->main);
+    return app.exec();
 }

@@ -1,0 +1,61 @@
+#pragma once
+// The application object and the program's error handling.
+//
+// An error that escapes a handler is shown in an error message box whose buttons
+// either go on with the program or end it at once, without the close handler and
+// so without saving. Handlers are connected through guarded(), which catches at
+// the handler's edge; QuillonApplication::notify catches whatever escapes event
+// delivery itself (paint, mouse and key events). Nothing ends the program by
+// itself, and nothing is swallowed without a message.
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+enum class ErrorChoice { GoOn, EndProgram };
+
+// The error message box. Tests replace it to record messages instead of showing a
+// modal box; returns the previous prompt.
+using ErrorPrompt = std::function<ErrorChoice(const QString& message)>;
+ErrorPrompt setErrorPrompt(ErrorPrompt prompt);
+
+// What "end the program at once" does; tests replace it (the default leaves the
+// process with std::_Exit, so no close handler and no save can run).
+using ProgramEnd = std::function<void()>;
+ProgramEnd setProgramEnd(ProgramEnd end);
+
+// The program's own modal message with an OK button (the missing-table message and
+// the clipboard confirmation). Tests replace it; returns the previous one.
+using MessagePrompt = std::function<void(const QString& text)>;
+MessagePrompt setMessagePrompt(MessagePrompt prompt);
+void showProgramMessage(const QString& text);
+
+// The user-facing text of an exception (UTF-8 what(), or a generic text).
+QString exceptionMessage(const std::exception_ptr& error);
+
+// Shows the exception in flight (call inside a catch block) and ends the program
+// when the user chooses so.
+void reportCurrentException();
+
+// Wraps a handler so that an exception leaving it is reported, not propagated
+// through the GUI library's frames.
+template <class Handler>
+auto guarded(Handler handler)
+{
+    return [handler = std::move(handler)](auto&&... args) {
+        try {
+            handler(std::forward<decltype(args)>(args)...);
+        } catch (...) {
+            reportCurrentException();
+        }
+    };
+}
+
+class QuillonApplication : public QApplication {
+    Q_OBJECT
+public:
+    QuillonApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};

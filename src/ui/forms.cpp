@@ -1,0 +1,5 @@
+#include "ui/forms.h"
+
+TfrmMain* frmMain = nullptr;
+TfrmEdit* frmEdit = nullptr;
+TfrmProjects* frmProjects = nullptr;

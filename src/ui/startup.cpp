@@ -1,0 +1,90 @@
+#include "ui/startup.h"
+
+#include "data/dataset.h"
+#include "ui/editform.h"
+#include "ui/forms.h"
+#include "ui/mainwindow.h"
+#include "ui/proform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+QString& currentProgramFolder()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+QString programFolderFromPath(const QString& startPath, const QString& workingDir)
+{
+    const int cut = std::max(startPath.lastIndexOf(QLatin1Char('/')), startPath.lastIndexOf(QLatin1Char('\\')));
+    const QString folder = startPath.left(cut + 1);
+    // A relative folder would be resolved a second time by the table layer, so the
+    // folder is made absolute once, here.
+    const QString full = QDir::isAbsolutePath(folder) ? folder : QDir(workingDir).filePath(folder);
+    QString clean = QDir::cleanPath(full);
+    if (!clean.endsWith(QLatin1Char('/')))
+        clean += QLatin1Char('/');
+    return clean;
+}
+
+QString programFolder()
+{
+    return currentProgramFolder();
+}
+
+void setProgramFolder(const QString& folder)
+{
+    currentProgramFolder() = folder;
+    DataSet::setDefaultFolder(folder);
+}
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const char* name : {":/layouts/quillon-48.png", ":/layouts/quillon-128.png"}) {
+        const QString path = QString::fromLatin1(name);
+        if (QFile::exists(path))
+            icon.addFile(path);
+    }
+    return icon;
+}
+
+ProgramWindows::ProgramWindows() = default;
+
+ProgramWindows::~ProgramWindows()
+{
+    projects.reset();
+    frmProjects = nullptr;
+    edit.reset();
+    frmEdit = nullptr;
+    main.reset();
+    frmMain = nullptr;
+}
+
+std::unique_ptr<ProgramWindows> createProgramWindows()
+{
+    auto windows = std::make_unique<ProgramWindows>();
+    windows->main = std::make_unique<TfrmMain>();   // sets frmMain, runs FormCreate
+    windows->edit = std::make_unique<TfrmEdit>(windows->main->DS);
+    frmEdit = windows->edit.get();
+    windows->projects = std::make_unique<TfrmProjects>();
+    frmProjects = windows->projects.get();
+    return windows;
+}
+
+void showMainWindow(TfrmMain& window)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+    window.show();
+}

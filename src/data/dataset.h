@@ -131,6 +131,11 @@ public:
     std::function<void(DataSet&)> afterDelete;
     std::function<void(DataSet&)> onNewRecord;
     std::function<void(DataSet&)> onCalcFields;
+    // Bound controls write their pending values into the record (the data source
+    // sets it). Runs in dsEdit/dsInsert at the start of post() and before a pending
+    // edit is left (append, first, setRecNo...) ahead of the modified() test; an
+    // exception stops that operation with the record still in its state.
+    std::function<void(DataSet&)> onUpdateRecord;
 
 signals:
     // For the data source: emitted after the change has happened.

@@ -1,0 +1,108 @@
+#include "report/kreport_setup.h"
+
+#include <KReportPluginManager>
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QStandardPaths>
+#include <QStyle>
+
+#include <optional>
+
+namespace {
+
+// What the guarded file looked like before: its bytes, or nothing when it was absent.
+std::optional<QByteArray> snapshot(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+void restore(const QString& path, const std::optional<QByteArray>& before, bool folderExisted)
+{
+    if (!before) {
+        QFile::remove(path);
+        // KReport's settings writer may have made the folder too.
+        if (!folderExisted)
+            QDir().rmdir(QFileInfo(path).absolutePath());
+        return;
+    }
+    if (snapshot(path) == before)
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(*before);
+}
+
+} // namespace
+
+QString kreportSettingsFilePath()
+{
+    // KDE's main configuration file of an application: "<application name>rc" in the
+    // generic configuration folder.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+           QCoreApplication::applicationName() + QStringLiteral("rc");
+}
+
+namespace {
+bool g_loaded = false;
+}
+
+bool kreportLoaded()
+{
+    return g_loaded;
+}
+
+void ensureKReportLoaded()
+{
+    if (g_loaded)
+        return;
+    g_loaded = true;
+
+    const QString settings = kreportSettingsFilePath();
+    const bool folderExisted = QFileInfo(QFileInfo(settings).absolutePath()).isDir();
+    const std::optional<QByteArray> before = snapshot(settings);
+    const QString themeName = QIcon::themeName();
+    const QStringList themePaths = QIcon::themeSearchPaths();
+    const QString fallbackTheme = QIcon::fallbackThemeName();
+
+    KReportPluginManager::self();
+
+    QIcon::setThemeSearchPaths(themePaths);
+    QIcon::setThemeName(themeName);
+    QIcon::setFallbackThemeName(fallbackTheme);
+    restore(settings, before, folderExisted);
+}
+
+void giveActionIcon(QAction* action, const QString& iconName)
+{
+    if (!action || !action->icon().isNull())
+        return;
+    for (const char* size : {"22", "16", "24"}) {
+        const QString path = QStringLiteral(":/icons/breeze/actions/%1/%2.svg").arg(QLatin1String(size), iconName);
+        if (QFile::exists(path)) {
+            action->setIcon(QIcon(path));
+            return;
+        }
+    }
+    const QString name = action->objectName();
+    QStyle* style = QApplication::style();
+    QIcon themed = QIcon::fromTheme(iconName.isEmpty() ? name : iconName);
+    if (!themed.isNull()) {
+        action->setIcon(themed);
+        return;
+    }
+    if (name == QLatin1String("edit_delete"))
+        action->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
+    else if (name == QLatin1String("item_raise"))
+        action->setIcon(style->standardIcon(QStyle::SP_ArrowUp));
+    else if (name == QLatin1String("item_lower"))
+        action->setIcon(style->standardIcon(QStyle::SP_ArrowDown));
+}

@@ -1,0 +1,88 @@
+#include "report/report.h"
+
+#include "report/kreport_setup.h"
+#include "report/report_designer.h"
+#include "report/report_preview.h"
+#include "report/report_printing.h"
+#include "report/report_template.h"
+
+#include <KReportDataSource>
+#include <KReportItemBase>
+#include <KReportPreRenderer>
+#include <KReportRenderObjects>
+
+double kreportPixelsPerInch()
+{
+    ensureKReportLoaded();
+    return KReportItemBase::sceneSize(QSizeF(72.0, 72.0)).width();
+}
+
+frReport::frReport(QObject* parent) : QObject(parent)
+{
+    runPreview = [](ReportPreviewDialog& dialog) { dialog.exec(); };
+    runDesigner = [](ReportDesignerWindow& window) { window.exec(); };
+}
+
+frReport::~frReport() = default;
+
+void frReport::LoadFromFile(const QString& path)
+{
+    QDomDocument loaded = loadReportTemplate(path); // throws before anything changes
+    m_template = loaded;
+    m_fileName = path;
+}
+
+bool frReport::PrepareReport(std::unique_ptr<KReportDataSource> source)
+{
+    m_prepared = nullptr;
+    m_preRenderer.reset();
+    if (m_template.isNull())
+        return false;
+
+    ensureKReportLoaded();
+    // Work on a copy: the margins are scaled for this preparation only.
+    QDomDocument design = m_template.cloneNode(true).toDocument();
+    scaleMarginsToPixels(design, kreportPixelsPerInch());
+
+    m_preRenderer = std::make_unique<KReportPreRenderer>(design.documentElement());
+    if (!m_preRenderer->isValid()) {
+        m_preRenderer.reset();
+        return false;
+    }
+    m_preRenderer->setName(m_fileName);
+    m_preRenderer->setDataSource(source.release());
+    const bool finished = m_preRenderer->generateDocument();
+    m_prepared = m_preRenderer->document();
+    if (m_prepared)
+        applyPictureHook(*m_prepared, OnEnterRect);
+    return finished;
+}
+
+int frReport::preparedPageCount() const
+{
+    return m_prepared ? m_prepared->pageCount() : 0;
+}
+
+void frReport::ShowPreparedReport(QWidget* parent)
+{
+    if (preparedPageCount() == 0)
+        return;
+    ReportPreviewDialog dialog(*m_prepared, parent);
+    if (runPreview)
+        runPreview(dialog);
+}
+
+void frReport::DesignReport(QWidget* parent, std::unique_ptr<KReportDataSource> fields)
+{
+    QDomDocument design = m_template.isNull() ? blankReportTemplate() : m_template.cloneNode(true).toDocument();
+    ensureDetailSection(design);
+    ReportDesignerWindow window(design, m_fileName, std::move(fields), parent);
+    if (runDesigner)
+        runDesigner(window);
+}
+
+void frReport::printPreparedReport(QPrinter& printer) const
+{
+    if (m_prepared)
+        printPreparedDocument(*m_prepared, printer);
+}

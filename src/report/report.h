@@ -1,0 +1,70 @@
+#pragma once
+// `frReport`: the report component of the main window, over KReport.
+//
+// One pass of a command: LoadFromFile, then PrepareReport and ShowPreparedReport, or
+// DesignReport. The template is checked before any KReport object sees it (see
+// report_template.h); preparation makes a new pre-renderer every time (KReport's is
+// single-use) and runs the picture hook on every picture object's output.
+#include "report/plate_picture.h"
+
+#include <QDomDocument>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class KReportDataSource;
+class KReportPreRenderer;
+class ORODocument;
+class QPrinter;
+class QWidget;
+class ReportDesignerWindow;
+class ReportPreviewDialog;
+
+class frReport : public QObject {
+    Q_OBJECT
+public:
+    explicit frReport(QObject* parent = nullptr);
+    ~frReport() override;
+
+    // Replaces the report held by the template at `path`; a missing file gives an empty
+    // report without a message. Throws ReportTemplateError for a file that is not a
+    // template (nothing changes then).
+    void LoadFromFile(const QString& path);
+    const QString& fileName() const { return m_fileName; }
+    bool hasReport() const { return !m_template.isNull(); }
+    const QDomDocument& templateDocument() const { return m_template; }
+
+    // Runs the report over `source` (taken over) and keeps the prepared pages. An empty
+    // report prepares no pages. Returns KReport's result.
+    bool PrepareReport(std::unique_ptr<KReportDataSource> source);
+    int preparedPageCount() const;
+    const ORODocument* preparedDocument() const { return m_prepared; }
+
+    // The modal preview of the prepared pages; none when there are no pages.
+    void ShowPreparedReport(QWidget* parent);
+    // The modal designer on the report held (one blank page when there is none);
+    // `fields` offers the columns for fields.
+    void DesignReport(QWidget* parent, std::unique_ptr<KReportDataSource> fields);
+
+    // Prints the prepared pages (a copy of them, so printing can repeat).
+    void printPreparedReport(QPrinter& printer) const;
+
+    // The picture hook's drawing of the plate (the main window's DrawPortfolio).
+    PlateDrawer OnEnterRect;
+
+    // How the modal windows run: exec() by default; tests drive them instead.
+    std::function<void(ReportPreviewDialog&)> runPreview;
+    std::function<void(ReportDesignerWindow&)> runDesigner;
+
+private:
+    QString m_fileName;
+    QDomDocument m_template;
+    // The pre-renderer owns the prepared document; both live until the next preparation.
+    std::unique_ptr<KReportPreRenderer> m_preRenderer;
+    ORODocument* m_prepared = nullptr;
+};
+
+// Pixels per inch at which KReport lays reports out (its screen resolution).
+double kreportPixelsPerInch();

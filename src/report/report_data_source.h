@@ -1,0 +1,38 @@
+#pragma once
+// `frDBDataSet`: the project table as KReport's data source. A detail section that
+// runs over it gets one pass per record in the table's own (file) order; the walk
+// moves the table's current record and leaves the last record current.
+#include <KReportDataSource>
+
+#include <QStringList>
+
+class DataSet;
+
+class frDBDataSet : public KReportDataSource {
+public:
+    // `table` must outlive this source; null or a closed table offers no records.
+    explicit frDBDataSet(DataSet* table);
+    ~frDBDataSet() override;
+
+    bool open() override;
+    bool close() override;
+    bool moveNext() override;
+    bool movePrevious() override;
+    bool moveFirst() override;
+    bool moveLast() override;
+    qint64 at() const override;
+    qint64 recordCount() const override;
+    int fieldNumber(const QString& field) const override;
+    QStringList fieldNames() const override;
+    // Texts as the project list shows them (HOURS with one decimal); the integer
+    // columns as numbers so that check boxes and sums can use them.
+    QVariant value(int pos) const override;
+    QVariant value(const QString& field) const override;
+    QStringList dataSourceNames() const override;
+    QString sourceName() const override;
+
+private:
+    bool usable() const;
+    DataSet* m_table;
+    QStringList m_names;
+};

@@ -1,0 +1,146 @@
+#include "report/report_designer.h"
+
+#include "report/kreport_setup.h"
+#include "report/report_errors.h"
+
+#include <KPropertyEditorView>
+#include <KReportDesigner>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// "org.kde.kreport.label" -> "kreport-label-element", the name of its bundled icon.
+QString itemIconName(const QString& actionName)
+{
+    const QString kind = actionName.section(QLatin1Char('.'), -1);
+    return QStringLiteral("kreport-%1-element").arg(kind);
+}
+
+} // namespace
+
+ReportDesignerWindow::ReportDesignerWindow(const QDomDocument& design, const QString& path,
+                                           std::unique_ptr<KReportDataSource> fields, QWidget* parent)
+    : QDialog(parent), m_path(path)
+{
+    ensureKReportLoaded();
+    setWindowTitle(tr("Report Designer - %1").arg(path));
+    setSizeGripEnabled(true);
+
+    m_designer = new KReportDesigner(this, design.documentElement());
+    if (fields)
+        m_designer->setDataSource(fields.release());
+
+    m_itemBar = new QToolBar(tr("Items"), this);
+    m_itemBar->setObjectName(QStringLiteral("itemToolBar"));
+    m_itemGroup = new QActionGroup(this);
+    const QList<QAction*> items = KReportDesigner::itemActions(m_itemGroup);
+    for (QAction* action : items) {
+        giveActionIcon(action, itemIconName(action->objectName()));
+        m_itemBar->addAction(action);
+    }
+    m_designer->plugItemActions(items);
+
+    m_editBar = new QToolBar(tr("Edit"), this);
+    m_editBar->setObjectName(QStringLiteral("editToolBar"));
+    m_save = m_editBar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), tr("Save"));
+    m_save->setObjectName(QStringLiteral("saveAction"));
+    m_save->setShortcut(QKeySequence::Save);
+    connect(m_save, &QAction::triggered, this, &ReportDesignerWindow::save);
+    m_editBar->addSeparator();
+    for (QAction* action : m_designer->designerActions()) {
+        action->setParent(this);
+        giveActionIcon(action, QString());
+        m_editBar->addAction(action);
+    }
+
+    m_editor = new KPropertyEditorView(this);
+    connect(m_designer, &KReportDesigner::propertySetChanged, this, &ReportDesignerWindow::showPropertiesOfSelection);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(m_designer);
+    splitter->addWidget(m_editor);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ReportDesignerWindow::reject);
+
+    auto* toolbars = new QHBoxLayout;
+    toolbars->addWidget(m_editBar);
+    toolbars->addWidget(m_itemBar);
+    toolbars->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(toolbars);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(buttons);
+
+    askSaveChanges = [](QWidget* owner) {
+        return QMessageBox::question(owner, tr("Report Designer"), tr("Save changes to the report?"),
+                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                     QMessageBox::Save);
+    };
+    showPropertiesOfSelection();
+    m_designer->setModified(false);
+    resize(1100, 800);
+}
+
+ReportDesignerWindow::~ReportDesignerWindow()
+{
+    // The editor shows property sets owned by the designer's items.
+    if (m_editor)
+        m_editor->changeSet(nullptr);
+}
+
+void ReportDesignerWindow::showPropertiesOfSelection()
+{
+    KPropertySet* set = m_designer->selectedItemPropertySet();
+    m_editor->changeSet(set ? set : m_designer->propertySet());
+}
+
+QByteArray ReportDesignerWindow::designBytes() const
+{
+    QDomDocument doc;
+    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
+                                                    QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    doc.appendChild(doc.importNode(m_designer->document(), true));
+    return doc.toByteArray(1);
+}
+
+void ReportDesignerWindow::save()
+{
+    QSaveFile file(m_path);
+    const QByteArray bytes = designBytes();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ReportSaveError(tr("Cannot save the report %1: %2").arg(m_path, file.errorString()));
+    m_designer->setModified(false);
+}
+
+bool ReportDesignerWindow::mayClose()
+{
+    if (!m_designer->isModified() || !askSaveChanges)
+        return true;
+    switch (askSaveChanges(this)) {
+    case QMessageBox::Save:
+        save();
+        return true;
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ReportDesignerWindow::reject()
+{
+    if (mayClose())
+        QDialog::reject();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The report template file: reading, checking and the adjustments that KReport needs
+// before it may see a template. Nothing here creates a KReport object, so a bad file
+// is refused before the engine could crash on it.
+#include <QByteArray>
+#include <QDomDocument>
+#include <QString>
+
+#include <stdexcept>
+
+// A template that cannot be used; what() is the message shown to the user (UTF-8).
+class ReportTemplateError : public std::runtime_error {
+public:
+    explicit ReportTemplateError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Root element of a KReport template. Tag names are compared with their prefix, as
+// KReport itself does.
+inline constexpr const char* kReportRootTag = "report:content";
+
+// Parses template bytes without namespace processing (KReport compares prefixed tag
+// names; a namespace-aware DOM crashes its designer). Throws ReportTemplateError with
+// the parser's message, line and column for text that is not well-formed XML, and
+// "XML file has wrong root element name" for any other root element.
+QDomDocument parseReportTemplate(const QByteArray& bytes);
+
+// The template of `path`, or a null document when the file does not exist (a missing
+// template is no error). Throws ReportTemplateError for unreadable or bad files.
+QDomDocument loadReportTemplate(const QString& path);
+
+// A blank design: one A4 page with an empty detail section.
+QDomDocument blankReportTemplate();
+
+// Gives a body without a detail section an empty one (KReport's designer crashes
+// saving a design without it). Returns true when it added one.
+bool ensureDetailSection(QDomDocument& doc);
+
+// KReport lays out page margins in screen pixels although the template gives them in
+// points: the margins are rewritten so that, read as pixels at `pixelsPerInch`, they
+// come out at their true size.
+void scaleMarginsToPixels(QDomDocument& doc, double pixelsPerInch);
+
+// A length attribute of a template ("28.3pt", "1cm", "10mm", "0.5in", "12px" at 72 per
+// inch, or a bare number taken as points) in points; false when it is not a length.
+bool parseTemplateLength(const QString& text, double& points);

@@ -1,0 +1,224 @@
+// The report designer window and the guard around KReport's first use.
+#include "report/kreport_setup.h"
+#include "report/report.h"
+#include "report/report_designer.h"
+#include "report/report_template.h"
+
+#include "report_fixtures.h"
+#include "test_support.h"
+
+#include <KPropertyEditorView>
+#include <KPropertySet>
+#include <KReportDesigner>
+#include <KReportPluginInterface>
+#include <KReportPluginManager>
+#include <KReportRenderObjects>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QIcon>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace report_fixtures;
+
+namespace {
+
+std::unique_ptr<VectorSource> columns()
+{
+    return std::make_unique<VectorSource>(QStringList{"PRIORITY", "TITLE", "HOURS"},
+                                          QVector<QVariantList>{{1, "Alpha", "8.0"}});
+}
+
+// Puts a new item of `kind` ("label", "field", "image"...) into the detail section,
+// as a click with the item's action does.
+QObject* insertItem(KReportDesigner& designer, const QString& kind)
+{
+    KReportPluginInterface* plugin = KReportPluginManager::self()->plugin("org.kde.kreport." + kind);
+    if (!plugin)
+        return nullptr;
+    QObject* item = plugin->createDesignerInstance(&designer, designer.activeScene(), QPointF(10, 10));
+    designer.setModified(true);
+    return item;
+}
+
+class Designer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("default.lrf");
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    frReport report;
+};
+
+} // namespace
+
+TEST(KReportSetup, FirstUseLeavesIconThemeAndSettingsAlone)
+{
+    if (kreportLoaded())
+        GTEST_SKIP() << "KReport was loaded by an earlier test of this process";
+    QStandardPaths::setTestModeEnabled(true); // never touch the real home
+    const QString settings = kreportSettingsFilePath();
+    QFile::remove(settings);
+    QIcon::setThemeName("quillon-test-theme");
+    ensureKReportLoaded();
+    EXPECT_EQ(QIcon::themeName(), "quillon-test-theme");
+    EXPECT_FALSE(QFile::exists(settings)) << settings.toStdString();
+    // The bundled pictures of the item actions stay available to the designer.
+    EXPECT_TRUE(QFile::exists(":/icons/breeze/actions/22/kreport-label-element.svg"));
+    QIcon::setThemeName(QString());
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+TEST_F(Designer, OpensOnOneBlankPageWhenTheTemplateIsMissing)
+{
+    report.LoadFromFile(path);
+    bool ran = false;
+    report.runDesigner = [&](ReportDesignerWindow& window) {
+        ran = true;
+        KReportDesigner* designer = window.designer();
+        ASSERT_NE(designer, nullptr);
+        EXPECT_NE(designer->detailSection(), nullptr);
+        EXPECT_FALSE(designer->isModified());
+        EXPECT_EQ(window.path(), path);
+    };
+    report.DesignReport(nullptr, columns());
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(QFile::exists(path)) << "closing without saving writes nothing";
+}
+
+TEST_F(Designer, OffersItemKindsWithIconsColumnsAndProperties)
+{
+    report.LoadFromFile(path);
+    report.runDesigner = [&](ReportDesignerWindow& window) {
+        window.show();
+        QStringList kinds;
+        for (QAction* action : window.itemToolBar()->actions()) {
+            kinds << action->objectName().section('.', -1);
+            EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+        }
+        kinds.sort();
+        EXPECT_EQ(kinds, (QStringList{"checkbox", "field", "image", "label", "line", "text"}));
+        QStringList offered = window.designer()->fieldNames();
+        offered.removeAll(QString()); // KReport's own "no source" entry
+        EXPECT_EQ(offered, (QStringList{"PRIORITY", "TITLE", "HOURS"}));
+
+        // Page properties first; an inserted item's own once it is selected.
+        ASSERT_NE(window.propertyEditor()->propertySet(), nullptr);
+        EXPECT_TRUE(window.propertyEditor()->propertySet()->contains("page-size"));
+        ASSERT_NE(insertItem(*window.designer(), "field"), nullptr);
+        KPropertySet* selected = window.designer()->selectedItemPropertySet();
+        if (selected) {
+            EXPECT_EQ(window.propertyEditor()->propertySet(), selected);
+        }
+    };
+    report.DesignReport(nullptr, columns());
+}
+
+TEST_F(Designer, SavesTheDesignAndTheSavedFilePrints)
+{
+    report.LoadFromFile(path);
+    report.runDesigner = [&](ReportDesignerWindow& window) {
+        ASSERT_NE(insertItem(*window.designer(), "label"), nullptr);
+        ASSERT_NE(insertItem(*window.designer(), "image"), nullptr);
+        window.saveAction()->trigger();
+        EXPECT_FALSE(window.designer()->isModified());
+        window.reject(); // nothing left to ask about
+        EXPECT_FALSE(window.isVisible());
+    };
+    report.DesignReport(nullptr, columns());
+    ASSERT_TRUE(QFile::exists(path));
+
+    frReport printing;
+    printing.LoadFromFile(path);
+    ASSERT_TRUE(printing.hasReport());
+    int drawings = 0;
+    printing.OnEnterRect = [&](QPainter&, QSize, bool) { ++drawings; };
+    printing.PrepareReport(columns());
+    EXPECT_EQ(printing.preparedPageCount(), 1);
+    EXPECT_EQ(drawings, 1); // the image of the single detail row
+}
+
+TEST_F(Designer, ClosingWithUnsavedChangesAsksAndDiscardKeepsTheFile)
+{
+    const QByteArray original = makeTemplate({}, fieldItem("f", "TITLE", 0, 0, 200), {});
+    ASSERT_TRUE(testing_support::writeFileBytes(path, original));
+    report.LoadFromFile(path);
+    report.runDesigner = [&](ReportDesignerWindow& window) {
+        window.show();
+        insertItem(*window.designer(), "label");
+        int asked = 0;
+        window.askSaveChanges = [&](QWidget*) {
+            ++asked;
+            return asked == 1 ? QMessageBox::Cancel : QMessageBox::Discard;
+        };
+        window.reject();
+        EXPECT_TRUE(window.isVisible()) << "Cancel keeps the designer open";
+        window.reject();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(asked, 2);
+    };
+    report.DesignReport(nullptr, columns());
+    EXPECT_EQ(testing_support::readFileBytes(path), original);
+}
+
+TEST_F(Designer, SaveFromTheQuestionWritesTheFile)
+{
+    report.LoadFromFile(path);
+    report.runDesigner = [&](ReportDesignerWindow& window) {
+        insertItem(*window.designer(), "text");
+        window.askSaveChanges = [](QWidget*) { return QMessageBox::Save; };
+        window.reject();
+    };
+    report.DesignReport(nullptr, columns());
+    const QDomDocument saved = parseReportTemplate(testing_support::readFileBytes(path));
+    EXPECT_TRUE(saved.toString().contains("report:text"));
+}
+
+TEST_F(Designer, DesignWithoutDetailSectionGetsOneAndSaves)
+{
+    // A template with a page header only: KReport's designer crashes saving it as is.
+    const QByteArray headerOnly =
+        "<report:content xmlns:report=\"http://kexi-project.org/report/2.0\""
+        " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\">"
+        "<report:page-style report:page-size=\"A4\">predefined</report:page-style><report:body>"
+        "<report:section report:section-type=\"header-page-any\" svg:height=\"50pt\"/>"
+        "</report:body></report:content>";
+    ASSERT_TRUE(testing_support::writeFileBytes(path, headerOnly));
+    report.LoadFromFile(path);
+    report.runDesigner = [&](ReportDesignerWindow& window) { window.save(); };
+    report.DesignReport(nullptr, columns());
+    const QString saved = QString::fromUtf8(testing_support::readFileBytes(path));
+    EXPECT_TRUE(saved.contains("header-page-any"));
+    EXPECT_TRUE(saved.contains("report:detail"));
+}
+
+TEST_F(Designer, NamespacedTemplateWithOtherPrefixesIsRefusedNotCrashing)
+{
+    // The same namespace under another prefix: KReport compares prefixed names, so the
+    // file is not one of its templates.
+    ASSERT_TRUE(testing_support::writeFileBytes(
+        path, "<r:content xmlns:r=\"http://kexi-project.org/report/2.0\"><r:body/></r:content>"));
+    EXPECT_THROW(report.LoadFromFile(path), ReportTemplateError);
+}
+
+TEST_F(Designer, SaveFailureIsReported)
+{
+    report.LoadFromFile(dir.filePath("missing-folder/default.lrf"));
+    report.runDesigner = [&](ReportDesignerWindow& window) {
+        insertItem(*window.designer(), "label");
+        EXPECT_THROW(window.save(), std::runtime_error);
+        EXPECT_TRUE(window.designer()->isModified());
+        window.askSaveChanges = [](QWidget*) { return QMessageBox::Discard; };
+    };
+    report.DesignReport(nullptr, columns());
+}

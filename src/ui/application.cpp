@@ -87,12 +87,17 @@ QuillonApplication::QuillonApplication(int& argc, char** argv) : QApplication(ar
     setApplicationName(QStringLiteral("Quillon"));
 }
 
-bool QuillonApplication::notify(QObject* receiver, QEvent* event)
+bool deliverReportingErrors(const std::function<bool()>& deliver)
 {
     try {
-        return QApplication::notify(receiver, event);
+        return deliver();
     } catch (...) {
         reportCurrentException();
         return false;
     }
+}
+
+bool QuillonApplication::notify(QObject* receiver, QEvent* event)
+{
+    return deliverReportingErrors([&] { return QApplication::notify(receiver, event); });
 }

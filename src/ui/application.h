@@ -53,6 +53,10 @@ auto guarded(Handler handler)
     };
 }
 
+// Runs one event delivery; an exception that escapes it is reported and the
+// delivery counts as not handled.
+bool deliverReportingErrors(const std::function<bool()>& deliver);
+
 class QuillonApplication : public QApplication {
     Q_OBJECT
 public:

@@ -2,7 +2,7 @@
 
 #include "data/dataset.h"
 
-frDBDataSet::frDBDataSet(DataSet* table) : m_table(table)
+frDBDataSet::frDBDataSet(DataSet* table, Walk walk) : m_table(table), m_walk(walk)
 {
     if (m_table) {
         for (const auto& field : m_table->fields())
@@ -14,7 +14,7 @@ frDBDataSet::~frDBDataSet() = default;
 
 bool frDBDataSet::usable() const
 {
-    return m_table && m_table->active();
+    return m_walk == Walk::Records && m_table && m_table->active();
 }
 
 bool frDBDataSet::open()

@@ -10,8 +10,12 @@ class DataSet;
 
 class frDBDataSet : public KReportDataSource {
 public:
+    // Records: the report walks the table. ColumnsOnly: the designer's list of columns,
+    // which must never move the table's current record.
+    enum class Walk { Records, ColumnsOnly };
+
     // `table` must outlive this source; null or a closed table offers no records.
-    explicit frDBDataSet(DataSet* table);
+    explicit frDBDataSet(DataSet* table, Walk walk = Walk::Records);
     ~frDBDataSet() override;
 
     bool open() override;
@@ -34,5 +38,6 @@ public:
 private:
     bool usable() const;
     DataSet* m_table;
+    Walk m_walk;
     QStringList m_names;
 };

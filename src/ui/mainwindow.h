@@ -22,6 +22,7 @@
 
 class DataSet;
 class DataSource;
+class frReport;
 class QAction;
 class QActionGroup;
 class QCloseEvent;
@@ -115,6 +116,7 @@ public:
     void setupReport();               // called once by the constructor
     void miPrintClick();
     void miDesignerClick();
+    frReport& frReportComponent();    // the report component (tests drive its windows)
     // Components of the report concern, owned by the window.
     struct ReportParts;
     struct ReportPartsDeleter { void operator()(ReportParts* parts) const; };

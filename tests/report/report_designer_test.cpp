@@ -4,8 +4,8 @@
 #include "report/report_designer.h"
 #include "report/report_template.h"
 
-#include "report_fixtures.h"
-#include "test_support.h"
+#include "report/report_fixtures.h"
+#include "common/test_support.h"
 
 #include <KPropertyEditorView>
 #include <KPropertySet>

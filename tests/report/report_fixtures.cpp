@@ -1,4 +1,4 @@
-#include "report_fixtures.h"
+#include "report/report_fixtures.h"
 
 #include "report/report.h"
 

@@ -5,8 +5,8 @@
 #include "report/report_printing.h"
 #include "report/report_template.h"
 
-#include "report_fixtures.h"
-#include "test_support.h"
+#include "report/report_fixtures.h"
+#include "common/test_support.h"
 
 #include <KReportRenderObjects>
 

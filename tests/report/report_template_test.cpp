@@ -1,7 +1,7 @@
 // Checking template files before KReport sees them.
 #include "report/report_template.h"
 
-#include "test_support.h"
+#include "common/test_support.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -25,7 +25,7 @@ std::optional<QByteArray> snapshot(const QString& path)
     return file.readAll();
 }
 
-void restore(const QString& path, const std::optional<QByteArray>& before, bool folderExisted)
+void restoreFile(const QString& path, const std::optional<QByteArray>& before, bool folderExisted)
 {
     if (!before) {
         QFile::remove(path);
@@ -60,25 +60,39 @@ bool kreportLoaded()
     return g_loaded;
 }
 
+KReportSurroundingsGuard::KReportSurroundingsGuard()
+    : m_settings(kreportSettingsFilePath()),
+      m_folderExisted(QFileInfo(QFileInfo(m_settings).absolutePath()).isDir()),
+      m_settingsBytes(snapshot(m_settings)),
+      m_theme(QIcon::themeName()),
+      m_themePaths(QIcon::themeSearchPaths()),
+      m_fallbackTheme(QIcon::fallbackThemeName())
+{
+}
+
+KReportSurroundingsGuard::~KReportSurroundingsGuard()
+{
+    restore();
+}
+
+void KReportSurroundingsGuard::restore() const
+{
+    if (QIcon::themeSearchPaths() != m_themePaths)
+        QIcon::setThemeSearchPaths(m_themePaths);
+    if (QIcon::themeName() != m_theme)
+        QIcon::setThemeName(m_theme);
+    if (QIcon::fallbackThemeName() != m_fallbackTheme)
+        QIcon::setFallbackThemeName(m_fallbackTheme);
+    restoreFile(m_settings, m_settingsBytes, m_folderExisted);
+}
+
 void ensureKReportLoaded()
 {
     if (g_loaded)
         return;
     g_loaded = true;
-
-    const QString settings = kreportSettingsFilePath();
-    const bool folderExisted = QFileInfo(QFileInfo(settings).absolutePath()).isDir();
-    const std::optional<QByteArray> before = snapshot(settings);
-    const QString themeName = QIcon::themeName();
-    const QStringList themePaths = QIcon::themeSearchPaths();
-    const QString fallbackTheme = QIcon::fallbackThemeName();
-
+    KReportSurroundingsGuard guard;
     KReportPluginManager::self();
-
-    QIcon::setThemeSearchPaths(themePaths);
-    QIcon::setThemeName(themeName);
-    QIcon::setFallbackThemeName(fallbackTheme);
-    restore(settings, before, folderExisted);
 }
 
 void giveActionIcon(QAction* action, const QString& iconName)

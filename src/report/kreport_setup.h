@@ -1,15 +1,39 @@
 #pragma once
 // Loading KReport without letting it change the program's surroundings.
 //
-// On its first use KReport registers its bundled icons, switches the whole
-// application's icon theme to them and records that switch in a settings file in the
-// user's home. The program keeps no configuration outside the portfolio file and its
-// other windows must keep their look, so the first use is wrapped: the icon theme is
-// set back and the settings file is restored to what it was (removed when it did not
-// exist).
+// KReport registers its bundled icons, switches the whole application's icon theme
+// to them and records that switch in a settings file in the user's home: on its first
+// use, and again whenever a designer is made. The program keeps no configuration
+// outside the portfolio file and its other windows must keep their look, so those
+// calls are wrapped: the icon theme is set back and the settings file is restored to
+// what it was (removed when it did not exist).
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QAction;
+
+// Records the icon theme and the settings file when made; restore() (also run by the
+// destructor) puts both back as they were.
+class KReportSurroundingsGuard {
+public:
+    KReportSurroundingsGuard();
+    ~KReportSurroundingsGuard();
+    KReportSurroundingsGuard(const KReportSurroundingsGuard&) = delete;
+    KReportSurroundingsGuard& operator=(const KReportSurroundingsGuard&) = delete;
+
+    void restore() const;
+
+private:
+    QString m_settings;
+    bool m_folderExisted = false;
+    std::optional<QByteArray> m_settingsBytes;
+    QString m_theme;
+    QStringList m_themePaths;
+    QString m_fallbackTheme;
+};
 
 // Runs KReport's one-time initialisation under that guard; later calls do nothing.
 // Call it before creating any KReport object.
@@ -18,7 +42,7 @@ void ensureKReportLoaded();
 // Whether ensureKReportLoaded() has run in this process.
 bool kreportLoaded();
 
-// The settings file KReport writes on its first use (for the guard and its tests).
+// The settings file KReport writes (for the guard and its tests).
 QString kreportSettingsFilePath();
 
 // KReport's toolbar actions name theme icons that exist only in its bundled icon set,

@@ -32,6 +32,7 @@ ReportDesignerWindow::ReportDesignerWindow(const QDomDocument& design, const QSt
     : QDialog(parent), m_path(path)
 {
     ensureKReportLoaded();
+    m_guard = std::make_unique<KReportSurroundingsGuard>();
     setWindowTitle(tr("Report Designer - %1").arg(path));
     setSizeGripEnabled(true);
 
@@ -91,6 +92,7 @@ ReportDesignerWindow::ReportDesignerWindow(const QDomDocument& design, const QSt
     showPropertiesOfSelection();
     m_designer->setModified(false);
     resize(1100, 800);
+    m_guard->restore();
 }
 
 ReportDesignerWindow::~ReportDesignerWindow()
@@ -98,6 +100,8 @@ ReportDesignerWindow::~ReportDesignerWindow()
     // The editor shows property sets owned by the designer's items.
     if (m_editor)
         m_editor->changeSet(nullptr);
+    delete m_designer; // before the guard puts the surroundings back for the last time
+    m_designer = nullptr;
 }
 
 void ReportDesignerWindow::showPropertiesOfSelection()

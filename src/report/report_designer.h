@@ -11,6 +11,7 @@
 #include <memory>
 
 class KReportDataSource;
+class KReportSurroundingsGuard;
 class KReportDesigner;
 class KPropertyEditorView;
 class QAction;
@@ -49,6 +50,9 @@ private:
     void showPropertiesOfSelection();
     bool mayClose();
 
+    // Made first and destroyed last: KReport's designer switches the icon theme and
+    // writes its settings file again; both are put back after construction and at the end.
+    std::unique_ptr<KReportSurroundingsGuard> m_guard;
     QString m_path;
     KReportDesigner* m_designer = nullptr;
     KPropertyEditorView* m_editor = nullptr;

@@ -75,6 +75,13 @@ TEST(KReportSetup, FirstUseLeavesIconThemeAndSettingsAlone)
     EXPECT_FALSE(QFile::exists(settings)) << settings.toStdString();
     // The bundled pictures of the item actions stay available to the designer.
     EXPECT_TRUE(QFile::exists(":/icons/breeze/actions/22/kreport-label-element.svg"));
+
+    // Nor does a designer window change them.
+    frReport report;
+    report.runDesigner = [](ReportDesignerWindow& window) { window.show(); };
+    report.DesignReport(nullptr, columns());
+    EXPECT_EQ(QIcon::themeName(), "quillon-test-theme");
+    EXPECT_FALSE(QFile::exists(settings)) << settings.toStdString();
     QIcon::setThemeName(QString());
     QStandardPaths::setTestModeEnabled(false);
 }
@@ -94,6 +101,23 @@ TEST_F(Designer, OpensOnOneBlankPageWhenTheTemplateIsMissing)
     report.DesignReport(nullptr, columns());
     EXPECT_TRUE(ran);
     EXPECT_FALSE(QFile::exists(path)) << "closing without saving writes nothing";
+}
+
+TEST_F(Designer, OpensTheShippedTemplateWithItsSectionsAndItems)
+{
+    ASSERT_TRUE(testing_support::writeFileBytes(
+        path, testing_support::readFileBytes(testing_support::sourcePath("defaults/default.lrf"))));
+    report.LoadFromFile(path);
+    report.runDesigner = [&](ReportDesignerWindow& window) {
+        window.show();
+        KReportDesigner* designer = window.designer();
+        EXPECT_NE(designer->section(KReportSectionData::Type::ReportHeader), nullptr);
+        EXPECT_NE(designer->section(KReportSectionData::Type::PageFooterAny), nullptr);
+        const QString design = QString::fromUtf8(window.designBytes());
+        EXPECT_TRUE(design.contains("report:name=\"plate\"")) << "the plate's picture object";
+        EXPECT_TRUE(design.contains("PRIORITY_NAME"));
+    };
+    report.DesignReport(nullptr, columns());
 }
 
 TEST_F(Designer, OffersItemKindsWithIconsColumnsAndProperties)

@@ -6,6 +6,8 @@
 // Records are visited in file order; records marked deleted are invisible.
 // Errors are thrown as DataSetError (a std::runtime_error whose what() is the
 // user-facing message, UTF-8).
+#include "data/table_io.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -90,6 +92,8 @@ public:
     QString tablePath() const { return filePathFull() + tableName(); }
     // The folder that an empty FilePath stands for (the program folder).
     static void setDefaultFolder(const QString& folder);
+    // How the table file is opened (tests put a failing write layer in between).
+    void setIoFactory(TableIoFactory factory);
 
     // --- operations -----------------------------------------------------------
     void open();          // dsInactive -> dsBrowse; first record current; AfterOpen
@@ -116,6 +120,9 @@ public:
     bool eof() const;
 
     Field& fieldByName(const QString& name);      // always found for the 8 project columns
+    // Adds a persistent column object (only while closed); data columns are bound
+    // to the file's column of the same name at open.
+    Field& addField(const QString& name, FieldKind kind, int size, bool calculated);
     const std::vector<std::unique_ptr<Field>>& fields() const { return m_fields; }
 
     // --- random access for the grid -------------------------------------------

@@ -1,0 +1,1009 @@
+#include "data/dataset.h"
+
+#include "data/dbf_format.h"
+#include "data/table_file.h"
+#include "text/number_format.h"
+
+#include <QDir>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const char* const kNotEditingMessage = "Dataset not in edit or insert mode";
+const char* const kEmptyDataSetMessage = "Cannot perform this operation on an empty dataset";
+const char* const kActiveDataSetMessage = "Operation cannot be performed on an active dataset";
+
+constexpr int kSmallIntMin = -32768;
+constexpr int kSmallIntMax = 32767;
+// Width of a numeric calculated column in the in-memory calculated part of a record.
+constexpr int kCalcNumberWidth = 24;
+
+QString& defaultFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Where a column's value lives: in the file's record (data columns) or in the
+// calculated part kept beside it in memory.
+struct Binding {
+    bool calculated = false;
+    char type = 'C';     // 'C' text, 'N' number
+    int offset = 0;      // in the record (flag byte at 0) or in the calculated part
+    int width = 0;
+    int cache = -1;      // index of the parsed numbers of a data column
+};
+
+// The record that column reads and writes address.
+struct RecordView {
+    const char* record = nullptr;
+    char* calc = nullptr;
+    int slot = -1;       // file slot when the record is a stored one (numbers cached)
+};
+
+bool isEditing(DataSetState s)
+{
+    return s == DataSetState::dsEdit || s == DataSetState::dsInsert;
+}
+
+[[noreturn]] void throwInvalidInteger(const QString& text)
+{
+    throw DataSetError(QStringLiteral("\"%1\" is not a valid integer value").arg(text));
+}
+
+[[noreturn]] void throwInvalidFloat(const QString& text)
+{
+    throw DataSetError(QStringLiteral("\"%1\" is not a valid float").arg(text));
+}
+
+[[noreturn]] void throwRange(long long value)
+{
+    throw DataSetError(QStringLiteral("%1 is not between %2 and %3").arg(value).arg(kSmallIntMin).arg(kSmallIntMax));
+}
+
+// A whole number written as text: blanks around, an optional sign, digits.
+bool parseWholeNumber(const QString& text, long long& value)
+{
+    const QByteArray latin = text.trimmed().toLatin1();
+    const char* begin = latin.constData();
+    const char* end = begin + latin.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    if (begin == end)
+        return false;
+    const auto r = std::from_chars(begin, end, value);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+} // namespace
+
+struct DataSet::Impl {
+    DataSet* q = nullptr;
+    QString filePath;
+    QString tableName = QStringLiteral("");
+    TableIoFactory ioFactory;
+
+    std::unique_ptr<TableFile> file;
+    DataSetState state = DataSetState::dsInactive;
+    std::vector<Binding> bindings;           // by field index
+    int calcLength = 0;
+    std::vector<std::vector<double>> numbers; // parsed numeric data columns by slot; NaN = no value
+    std::vector<int> visible;                // slots of the records that are not deleted
+    int row = -1;
+    bool eof = true;
+    std::vector<char> currentCalc;
+    std::vector<char> edit;
+    std::vector<char> editCalc;
+    bool modified = false;
+    std::vector<RecordView> views;           // records being computed or read aside
+    int quietFieldSignals = 0;
+
+    // --- the record that the columns address -----------------------------------
+    RecordView view()
+    {
+        if (!views.empty())
+            return views.back();
+        if (isEditing(state))
+            return {edit.data(), editCalc.data(), -1};
+        if (file && row >= 0 && row < int(visible.size()))
+            return {file->slot(visible[std::size_t(row)]), currentCalc.data(), visible[std::size_t(row)]};
+        return {};
+    }
+
+    // Reads the current view under a temporary record (RAII).
+    struct ViewScope {
+        Impl& impl;
+        ViewScope(Impl& i, const RecordView& v) : impl(i) { impl.views.push_back(v); }
+        ~ViewScope() { impl.views.pop_back(); }
+        ViewScope(const ViewScope&) = delete;
+        ViewScope& operator=(const ViewScope&) = delete;
+    };
+
+    const char* fieldBytes(const Binding& b, const RecordView& v) const
+    {
+        return b.calculated ? v.calc + b.offset : v.record + b.offset;
+    }
+
+    // The number of a numeric column, false when it has no value.
+    bool number(int fieldIndex, double& value)
+    {
+        const RecordView v = view();
+        if (!v.record)
+            return false;
+        const Binding& b = bindings[std::size_t(fieldIndex)];
+        if (!b.calculated && v.slot >= 0 && b.cache >= 0) {
+            value = numbers[std::size_t(b.cache)][std::size_t(v.slot)];
+            return !std::isnan(value);
+        }
+        return dbf::parseNumber(fieldBytes(b, v), b.width, value) == dbf::NumberParse::Value;
+    }
+
+    QString text(int fieldIndex)
+    {
+        const RecordView v = view();
+        if (!v.record)
+            return {};
+        const Binding& b = bindings[std::size_t(fieldIndex)];
+        return dbf::decodeText(fieldBytes(b, v), b.width);
+    }
+
+    bool isNull(int fieldIndex)
+    {
+        const RecordView v = view();
+        if (!v.record || !file)
+            return true;
+        const Binding& b = bindings[std::size_t(fieldIndex)];
+        if (b.type == 'N') {
+            double value = 0;
+            return !number(fieldIndex, value);
+        }
+        return dbf::trimmedBytes(fieldBytes(b, v), b.width).empty();
+    }
+
+    // --- calculated columns -----------------------------------------------------
+    void runCalc(const RecordView& v)
+    {
+        if (calcLength == 0)
+            return;
+        std::memset(v.calc, ' ', std::size_t(calcLength));
+        if (!q->onCalcFields)
+            return;
+        ViewScope scope(*this, v);
+        q->onCalcFields(*q);
+    }
+
+    void calcCurrent()
+    {
+        if (row >= 0 && row < int(visible.size()))
+            runCalc({file->slot(visible[std::size_t(row)]), currentCalc.data(), visible[std::size_t(row)]});
+        else if (calcLength > 0)
+            std::memset(currentCalc.data(), ' ', std::size_t(calcLength));
+    }
+
+    // --- writing ------------------------------------------------------------------
+    // Stores already encoded bytes into the column of the record being edited (or
+    // the calculated part being computed); the column then recomputes the record.
+    void write(int fieldIndex, const char* bytes)
+    {
+        const Binding& b = bindings[std::size_t(fieldIndex)];
+        const Field& field = *q->m_fields[std::size_t(fieldIndex)];
+        if (!views.empty()) {
+            // Computing a record: only its calculated columns take values.
+            if (!b.calculated)
+                throw DataSetError(QString::fromLatin1(kNotEditingMessage));
+            std::memcpy(views.back().calc + b.offset, bytes, std::size_t(b.width));
+            return;
+        }
+        if (!file || !isEditing(state))
+            throw DataSetError(QString::fromLatin1(kNotEditingMessage));
+        if (b.calculated) {
+            std::memcpy(editCalc.data() + b.offset, bytes, std::size_t(b.width));
+            emitFieldChanged(field.fieldName());
+            return;
+        }
+        std::memcpy(edit.data() + b.offset, bytes, std::size_t(b.width));
+        modified = true;
+        const std::vector<char> before = editCalc;
+        runCalc({edit.data(), editCalc.data(), -1});
+        emitFieldChanged(field.fieldName());
+        for (std::size_t i = 0; i < bindings.size(); ++i) {
+            const Binding& c = bindings[i];
+            if (c.calculated && std::memcmp(before.data() + c.offset, editCalc.data() + c.offset, std::size_t(c.width)) != 0)
+                emitFieldChanged(q->m_fields[i]->fieldName());
+        }
+    }
+
+    // Width of the column for a write, and the error when no record takes one.
+    const Binding& writableBinding(int fieldIndex)
+    {
+        if (views.empty() && (!file || !isEditing(state)))
+            throw DataSetError(QString::fromLatin1(kNotEditingMessage));
+        return bindings[std::size_t(fieldIndex)];
+    }
+
+    void emitFieldChanged(const QString& name)
+    {
+        if (quietFieldSignals == 0)
+            emit q->fieldChanged(name);
+    }
+
+    // --- states -------------------------------------------------------------------
+    void checkActive() const
+    {
+        if (!file)
+            throw DataSetError(QString::fromLatin1(kInactiveDataSetMessage));
+    }
+
+    // Leaves a record still being edited: the bound controls write first, then the
+    // record is posted when it holds changes and cancelled otherwise.
+    void leavePendingEdit()
+    {
+        if (!isEditing(state))
+            return;
+        if (q->onUpdateRecord)
+            q->onUpdateRecord(*q);
+        if (!isEditing(state))
+            return;
+        if (modified)
+            postRecord();
+        else
+            cancelRecord();
+    }
+
+    void cacheNumbers(int slot)
+    {
+        for (const Binding& b : bindings) {
+            if (b.calculated || b.cache < 0)
+                continue;
+            auto& column = numbers[std::size_t(b.cache)];
+            if (int(column.size()) <= slot)
+                column.resize(std::size_t(slot) + 1, std::numeric_limits<double>::quiet_NaN());
+            double value = 0;
+            column[std::size_t(slot)] = dbf::parseNumber(file->slot(slot) + b.offset, b.width, value) == dbf::NumberParse::Value
+                ? value
+                : std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+
+    void postRecord()
+    {
+        if (state == DataSetState::dsInsert) {
+            const int slot = file->append(edit.data());
+            cacheNumbers(slot);
+            visible.push_back(slot);
+            row = int(visible.size()) - 1;
+        } else {
+            const int slot = visible[std::size_t(row)];
+            file->update(slot, edit.data());
+            cacheNumbers(slot);
+        }
+        state = DataSetState::dsBrowse;
+        modified = false;
+        eof = false;
+        calcCurrent();
+        emit q->stateChanged();
+        emit q->recordsChanged();
+        if (q->afterPost)
+            q->afterPost(*q);
+    }
+
+    void cancelRecord()
+    {
+        const bool wasInsert = state == DataSetState::dsInsert;
+        state = DataSetState::dsBrowse;
+        modified = false;
+        if (wasInsert) {
+            row = int(visible.size()) - 1;
+            eof = visible.empty();
+        }
+        calcCurrent();
+        emit q->stateChanged();
+        emit q->recordsChanged();
+        if (wasInsert)
+            emit q->currentChanged();
+    }
+
+    void moveTo(int newRow)
+    {
+        row = newRow;
+        eof = visible.empty();
+        calcCurrent();
+        emit q->currentChanged();
+    }
+
+    // --- open ---------------------------------------------------------------------
+    void bind(const dbf::Header& header, const QString& path)
+    {
+        std::vector<Binding> result(q->m_fields.size());
+        int calcOffset = 0;
+        int caches = 0;
+        for (std::size_t i = 0; i < q->m_fields.size(); ++i) {
+            const Field& f = *q->m_fields[i];
+            Binding& b = result[i];
+            b.calculated = f.isCalculated();
+            b.type = f.kind() == FieldKind::String ? 'C' : 'N';
+            if (b.calculated) {
+                b.offset = calcOffset;
+                b.width = f.kind() == FieldKind::String ? std::max(f.size(), 1) : kCalcNumberWidth;
+                calcOffset += b.width;
+                continue;
+            }
+            const QByteArray name = f.fieldName().toLatin1();
+            const int c = header.columnIndex(std::string_view(name.constData(), std::size_t(name.size())));
+            if (c < 0)
+                throw DataSetError(QStringLiteral("Table \"%1\" has no column %2").arg(path, f.fieldName()));
+            const dbf::Column& column = header.columns[std::size_t(c)];
+            const bool numeric = column.type == 'N' || column.type == 'F';
+            bool fits = false;
+            switch (f.kind()) {
+            case FieldKind::String:
+                fits = column.type == 'C';
+                break;
+            case FieldKind::SmallInt:
+                fits = numeric && column.decimals == 0;
+                break;
+            case FieldKind::Float:
+                fits = numeric;
+                break;
+            }
+            if (!fits)
+                throw DataSetError(QStringLiteral("Column %1 of table \"%2\" has the wrong kind (%3 %4,%5)")
+                                       .arg(f.fieldName(), path, QChar::fromLatin1(column.type))
+                                       .arg(column.width)
+                                       .arg(column.decimals));
+            b.offset = column.offset;
+            b.width = column.width;
+            if (numeric)
+                b.cache = caches++;
+        }
+        bindings = std::move(result);
+        calcLength = calcOffset;
+        numbers.assign(std::size_t(caches), {});
+    }
+
+    // Reads every number once: a value that is not a number refuses the table, and
+    // walks then read the parsed values.
+    void loadRecords(const QString& path)
+    {
+        const int count = file->slotCount();
+        for (auto& column : numbers)
+            column.assign(std::size_t(count), std::numeric_limits<double>::quiet_NaN());
+        visible.clear();
+        visible.reserve(std::size_t(count));
+        for (int slot = 0; slot < count; ++slot) {
+            if (!file->isValidMark(slot))
+                throw DataSetError(QStringLiteral("Record %1 of table \"%2\" is damaged (deletion mark 0x%3)")
+                                       .arg(slot + 1)
+                                       .arg(path)
+                                       .arg(int(static_cast<unsigned char>(file->slot(slot)[0])), 2, 16, QLatin1Char('0')));
+            if (file->isDeleted(slot))
+                continue;
+            visible.push_back(slot);
+            const char* record = file->slot(slot);
+            for (std::size_t i = 0; i < bindings.size(); ++i) {
+                const Binding& b = bindings[i];
+                if (b.calculated || b.cache < 0)
+                    continue;
+                double value = 0;
+                const auto parsed = dbf::parseNumber(record + b.offset, b.width, value);
+                const bool whole = q->m_fields[i]->kind() != FieldKind::SmallInt
+                    || (value == std::trunc(value) && std::fabs(value) <= double(std::numeric_limits<int>::max()));
+                if (parsed == dbf::NumberParse::Invalid || (parsed == dbf::NumberParse::Value && !whole))
+                    throw DataSetError(QStringLiteral("Record %1 of table \"%2\" holds \"%3\" in column %4, which is not a number")
+                                           .arg(slot + 1)
+                                           .arg(path)
+                                           .arg(QString::fromLatin1(record + b.offset, b.width).trimmed())
+                                           .arg(q->m_fields[i]->fieldName()));
+                if (parsed == dbf::NumberParse::Value)
+                    numbers[std::size_t(b.cache)][std::size_t(slot)] = value;
+            }
+        }
+    }
+
+    void closeFile()
+    {
+        file.reset();
+        bindings.clear();
+        numbers.clear();
+        visible.clear();
+        row = -1;
+        eof = true;
+        edit.clear();
+        editCalc.clear();
+        currentCalc.clear();
+        modified = false;
+        state = DataSetState::dsInactive;
+    }
+
+    int fieldIndex(const QString& name) const
+    {
+        const auto& fields = q->m_fields;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i]->fieldName() == name)
+                return int(i);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i]->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
+
+    int indexOf(const Field* field) const
+    {
+        const auto& fields = q->m_fields;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].get() == field)
+                return int(i);
+        return -1;
+    }
+};
+
+// --- Field --------------------------------------------------------------------------
+
+Field::Field(DataSet& owner, QString name, FieldKind kind, int size, bool calculated)
+    : m_owner(owner), m_name(std::move(name)), m_kind(kind), m_size(size), m_calculated(calculated)
+{
+}
+
+bool Field::isNull() const
+{
+    auto* d = m_owner.d.get();
+    const int i = d->indexOf(this);
+    if (i < 0 || !d->file)
+        return true;
+    return d->isNull(i);
+}
+
+int Field::asInteger() const
+{
+    auto* d = m_owner.d.get();
+    const int i = d->indexOf(this);
+    if (i < 0 || !d->file)
+        return 0;
+    if (m_kind == FieldKind::String) {
+        const QString t = d->text(i);
+        if (t.trimmed().isEmpty())
+            return 0;
+        long long v = 0;
+        if (!parseWholeNumber(t, v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            throwInvalidInteger(t);
+        return int(v);
+    }
+    double v = 0;
+    if (!d->number(i, v))
+        return 0;
+    // Halves go to the even neighbour, as the program rounds everywhere.
+    const double r = std::nearbyint(v);
+    if (!(r >= double(std::numeric_limits<int>::min()) && r <= double(std::numeric_limits<int>::max())))
+        throw DataSetError(QStringLiteral("%1 is not a valid integer value").arg(formatGeneral(v)));
+    return int(r);
+}
+
+double Field::asFloat() const
+{
+    auto* d = m_owner.d.get();
+    const int i = d->indexOf(this);
+    if (i < 0 || !d->file)
+        return 0.0;
+    if (m_kind == FieldKind::String) {
+        const QString t = d->text(i);
+        if (t.trimmed().isEmpty())
+            return 0.0;
+        double v = 0;
+        if (!parseFloat(t, v))
+            throwInvalidFloat(t);
+        return v;
+    }
+    double v = 0;
+    return d->number(i, v) ? v : 0.0;
+}
+
+QString Field::asString() const
+{
+    auto* d = m_owner.d.get();
+    const int i = d->indexOf(this);
+    if (i < 0 || !d->file)
+        return {};
+    if (m_kind == FieldKind::String)
+        return d->text(i);
+    double v = 0;
+    if (!d->number(i, v))
+        return {};
+    if (m_kind == FieldKind::SmallInt)
+        return QString::number(static_cast<long long>(v));
+    return formatGeneral(v);
+}
+
+QString Field::displayText() const
+{
+    if (m_kind != FieldKind::Float)
+        return asString();
+    auto* d = m_owner.d.get();
+    const int i = d->indexOf(this);
+    double v = 0;
+    if (i < 0 || !d->file || !d->number(i, v))
+        return {};
+    return formatOneDecimal(v);
+}
+
+void Field::setAsInteger(int value)
+{
+    switch (m_kind) {
+    case FieldKind::SmallInt: {
+        auto* d = m_owner.d.get();
+        const int i = d->indexOf(this);
+        const Binding& b = d->writableBinding(i);
+        if (value < kSmallIntMin || value > kSmallIntMax)
+            throwRange(value);
+        std::vector<char> bytes(std::size_t(b.width));
+        if (!dbf::encodeInteger(bytes.data(), b.width, value))
+            throw DataSetError(QStringLiteral("%1 does not fit column %2").arg(value).arg(m_name));
+        d->write(i, bytes.data());
+        break;
+    }
+    case FieldKind::Float:
+        setAsFloat(double(value)); // stored as the double of the integer
+        break;
+    case FieldKind::String:
+        setAsString(QString::number(value));
+        break;
+    }
+}
+
+void Field::setAsFloat(double value)
+{
+    auto* d = m_owner.d.get();
+    const int i = d->indexOf(this);
+    switch (m_kind) {
+    case FieldKind::SmallInt: {
+        d->writableBinding(i);
+        if (!std::isfinite(value))
+            throwInvalidInteger(formatGeneral(value));
+        const double r = std::nearbyint(value);
+        if (r < kSmallIntMin || r > kSmallIntMax)
+            throw DataSetError(QStringLiteral("%1 is not between %2 and %3").arg(formatGeneral(value)).arg(kSmallIntMin).arg(kSmallIntMax));
+        setAsInteger(int(r));
+        break;
+    }
+    case FieldKind::Float: {
+        const Binding& b = d->writableBinding(i);
+        std::vector<char> bytes(std::size_t(b.width));
+        if (!std::isfinite(value))
+            throwInvalidFloat(formatGeneral(value));
+        if (!dbf::encodeFloat(bytes.data(), b.width, value))
+            throw DataSetError(QStringLiteral("%1 does not fit column %2").arg(formatGeneral(value), m_name));
+        d->write(i, bytes.data());
+        break;
+    }
+    case FieldKind::String:
+        setAsString(formatGeneral(value));
+        break;
+    }
+}
+
+void Field::setAsString(const QString& value)
+{
+    auto* d = m_owner.d.get();
+    const int i = d->indexOf(this);
+    switch (m_kind) {
+    case FieldKind::String: {
+        const Binding& b = d->writableBinding(i);
+        std::vector<char> bytes(std::size_t(b.width));
+        dbf::encodeText(bytes.data(), b.width, value, m_size > 0 ? m_size : b.width);
+        d->write(i, bytes.data());
+        break;
+    }
+    case FieldKind::SmallInt: {
+        d->writableBinding(i);
+        if (value.trimmed().isEmpty()) {
+            clear();
+            break;
+        }
+        long long v = 0;
+        if (!parseWholeNumber(value, v))
+            throwInvalidInteger(value);
+        if (v < kSmallIntMin || v > kSmallIntMax)
+            throwRange(v);
+        setAsInteger(int(v));
+        break;
+    }
+    case FieldKind::Float: {
+        d->writableBinding(i);
+        if (value.trimmed().isEmpty()) {
+            clear();
+            break;
+        }
+        double v = 0;
+        if (!parseFloat(value, v))
+            throwInvalidFloat(value);
+        setAsFloat(v);
+        break;
+    }
+    }
+}
+
+void Field::clear()
+{
+    auto* d = m_owner.d.get();
+    const int i = d->indexOf(this);
+    const Binding& b = d->writableBinding(i);
+    std::vector<char> bytes(std::size_t(b.width), ' ');
+    d->write(i, bytes.data());
+}
+
+// --- DataSet ------------------------------------------------------------------------
+
+DataSet::DataSet(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
+{
+    d->q = this;
+}
+
+DataSet::~DataSet()
+{
+    d->closeFile();
+}
+
+void DataSet::setFilePath(const QString& folder)
+{
+    if (active())
+        throw DataSetError(QString::fromLatin1(kActiveDataSetMessage));
+    d->filePath = folder;
+}
+
+void DataSet::setTableName(const QString& name)
+{
+    if (active())
+        throw DataSetError(QString::fromLatin1(kActiveDataSetMessage));
+    const int cut = int(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))));
+    d->tableName = name.mid(cut + 1);
+    if (cut >= 0)
+        d->filePath = name.left(cut + 1);
+}
+
+QString DataSet::filePath() const
+{
+    return d->filePath;
+}
+
+QString DataSet::filePathFull() const
+{
+    QString full;
+    if (!d->filePath.isEmpty() && QDir::isAbsolutePath(d->filePath)) {
+        full = d->filePath; // a full path stays as it was given
+    } else {
+        const QString base = defaultFolder() + d->filePath;
+        full = QDir::cleanPath(base.isEmpty() ? QDir::currentPath() : QDir::current().absoluteFilePath(base));
+    }
+    if (!full.endsWith(QLatin1Char('/')))
+        full += QLatin1Char('/');
+    return full;
+}
+
+QString DataSet::tableName() const
+{
+    return d->tableName;
+}
+
+void DataSet::setDefaultFolder(const QString& folder)
+{
+    defaultFolder() = folder;
+}
+
+void DataSet::setIoFactory(TableIoFactory factory)
+{
+    d->ioFactory = std::move(factory);
+}
+
+DataSetState DataSet::state() const
+{
+    return d->state;
+}
+
+void DataSet::open()
+{
+    if (active())
+        return;
+    const QString path = tablePath();
+    auto file = std::make_unique<TableFile>(path, d->ioFactory);
+    d->bind(file->header(), path);
+    d->file = std::move(file);
+    try {
+        d->file->recoverInterruptedUpdate();
+        d->loadRecords(path);
+    } catch (...) {
+        d->closeFile();
+        throw;
+    }
+    d->currentCalc.assign(std::size_t(d->calcLength), ' ');
+    d->state = DataSetState::dsBrowse;
+    d->row = d->visible.empty() ? -1 : 0;
+    d->eof = d->visible.empty();
+    d->calcCurrent();
+    emit stateChanged();
+    emit recordsChanged();
+    emit currentChanged();
+    if (afterOpen)
+        afterOpen(*this);
+}
+
+void DataSet::close()
+{
+    if (!active())
+        return;
+    d->closeFile();
+    emit stateChanged();
+    emit recordsChanged();
+    emit currentChanged();
+}
+
+void DataSet::append()
+{
+    d->checkActive();
+    d->leavePendingEdit();
+    const int previousRow = d->row;
+    const bool previousEof = d->eof;
+    d->edit.assign(std::size_t(d->file->recordLength()), ' ');
+    d->editCalc.assign(std::size_t(d->calcLength), ' ');
+    d->state = DataSetState::dsInsert;
+    d->row = int(d->visible.size());
+    d->eof = false;
+    try {
+        // The new record is announced once it holds its defaults.
+        ++d->quietFieldSignals;
+        d->runCalc({d->edit.data(), d->editCalc.data(), -1});
+        if (onNewRecord)
+            onNewRecord(*this);
+        --d->quietFieldSignals;
+    } catch (...) {
+        --d->quietFieldSignals;
+        d->state = DataSetState::dsBrowse;
+        d->row = previousRow;
+        d->eof = previousEof;
+        d->modified = false;
+        d->calcCurrent();
+        throw;
+    }
+    d->modified = false;
+    emit stateChanged();
+    emit recordsChanged();
+    emit currentChanged();
+}
+
+void DataSet::edit()
+{
+    d->checkActive();
+    if (isEditing(d->state))
+        return;
+    if (d->visible.empty()) {
+        append();
+        return;
+    }
+    const char* record = d->file->slot(d->visible[std::size_t(d->row)]);
+    d->edit.assign(record, record + d->file->recordLength());
+    d->editCalc = d->currentCalc;
+    d->modified = false;
+    d->state = DataSetState::dsEdit;
+    emit stateChanged();
+}
+
+void DataSet::post()
+{
+    d->checkActive();
+    if (!isEditing(d->state))
+        throw DataSetError(QString::fromLatin1(kNotEditingMessage));
+    if (onUpdateRecord)
+        onUpdateRecord(*this);
+    if (isEditing(d->state))
+        d->postRecord();
+}
+
+void DataSet::cancel()
+{
+    if (isEditing(d->state))
+        d->cancelRecord();
+}
+
+void DataSet::deleteRecord()
+{
+    d->checkActive();
+    if (d->state == DataSetState::dsInsert) {
+        d->cancelRecord();
+        return;
+    }
+    if (d->visible.empty())
+        throw DataSetError(QString::fromLatin1(kEmptyDataSetMessage));
+    const bool wasEditing = d->state == DataSetState::dsEdit;
+    d->file->markDeleted(d->visible[std::size_t(d->row)]);
+    d->visible.erase(d->visible.begin() + d->row);
+    d->state = DataSetState::dsBrowse;
+    d->modified = false;
+    // The following record becomes current; after the last one, the one before.
+    if (d->row >= int(d->visible.size()))
+        d->row = int(d->visible.size()) - 1;
+    d->eof = d->visible.empty();
+    d->calcCurrent();
+    if (wasEditing)
+        emit stateChanged();
+    emit recordsChanged();
+    emit currentChanged();
+    if (afterDelete)
+        afterDelete(*this);
+}
+
+void DataSet::emptyTable()
+{
+    d->checkActive();
+    const bool wasEditing = isEditing(d->state);
+    d->state = DataSetState::dsBrowse;
+    d->modified = false;
+    // The rows in memory follow the file even when a step fails, so that no later
+    // write addresses a record that is gone.
+    auto resync = [this] {
+        if (d->file->slotCount() == 0) {
+            d->visible.clear();
+            for (auto& column : d->numbers)
+                column.clear();
+            d->row = -1;
+            d->eof = true;
+            d->calcCurrent();
+        }
+    };
+    try {
+        d->file->empty();
+    } catch (...) {
+        resync();
+        if (wasEditing)
+            emit stateChanged();
+        emit recordsChanged();
+        emit currentChanged();
+        throw;
+    }
+    resync();
+    if (wasEditing)
+        emit stateChanged();
+    emit recordsChanged();
+    emit currentChanged();
+}
+
+bool DataSet::isEmpty() const
+{
+    return !d->file || (d->visible.empty() && d->state != DataSetState::dsInsert);
+}
+
+bool DataSet::modified() const
+{
+    return d->modified;
+}
+
+bool DataSet::locate(const QString& fieldName, const QString& value)
+{
+    if (!d->file)
+        return false;
+    d->leavePendingEdit();
+    const int i = d->fieldIndex(fieldName);
+    if (i < 0)
+        throw DataSetError(QStringLiteral("Field not found: \"%1\"").arg(fieldName));
+    const Binding& b = d->bindings[std::size_t(i)];
+    int found = -1;
+    if (!b.calculated && b.type == 'C') {
+        const QByteArray wanted = value.toUtf8();
+        const std::string_view key(wanted.constData(), std::size_t(wanted.size()));
+        for (std::size_t r = 0; r < d->visible.size() && found < 0; ++r)
+            if (dbf::trimmedBytes(d->file->slot(d->visible[r]) + b.offset, b.width) == key)
+                found = int(r);
+    } else {
+        std::vector<char> calc(std::size_t(d->calcLength), ' ');
+        const Field& field = *m_fields[std::size_t(i)];
+        for (std::size_t r = 0; r < d->visible.size() && found < 0; ++r) {
+            const RecordView v{d->file->slot(d->visible[r]), calc.data(), d->visible[r]};
+            if (b.calculated)
+                d->runCalc(v);
+            Impl::ViewScope scope(*d, v);
+            if (field.asString() == value)
+                found = int(r);
+        }
+    }
+    if (found < 0)
+        return false;
+    d->moveTo(found);
+    d->eof = false;
+    return true;
+}
+
+void DataSet::first()
+{
+    d->checkActive();
+    d->leavePendingEdit();
+    d->moveTo(d->visible.empty() ? -1 : 0);
+}
+
+void DataSet::next()
+{
+    d->checkActive();
+    d->leavePendingEdit();
+    if (d->row + 1 < int(d->visible.size())) {
+        d->moveTo(d->row + 1);
+        d->eof = false;
+    } else {
+        d->eof = true;
+    }
+}
+
+bool DataSet::eof() const
+{
+    return !d->file || d->eof;
+}
+
+Field& DataSet::fieldByName(const QString& name)
+{
+    const int i = d->fieldIndex(name);
+    if (i < 0)
+        throw DataSetError(QStringLiteral("Field not found: \"%1\"").arg(name));
+    return *m_fields[std::size_t(i)];
+}
+
+Field& DataSet::addField(const QString& name, FieldKind kind, int size, bool calculated)
+{
+    if (active())
+        throw DataSetError(QString::fromLatin1(kActiveDataSetMessage));
+    m_fields.push_back(std::make_unique<Field>(*this, name, kind, size, calculated));
+    return *m_fields.back();
+}
+
+int DataSet::recordCount() const
+{
+    if (!d->file)
+        return 0;
+    return int(d->visible.size()) + (d->state == DataSetState::dsInsert ? 1 : 0);
+}
+
+int DataSet::recNo() const
+{
+    if (!d->file)
+        return -1;
+    if (d->state == DataSetState::dsInsert)
+        return int(d->visible.size());
+    return d->row;
+}
+
+void DataSet::setRecNo(int row)
+{
+    if (!d->file || row < 0 || row >= recordCount() || row == recNo())
+        return;
+    d->leavePendingEdit();
+    row = std::min(row, int(d->visible.size()) - 1);
+    if (row < 0 || row == d->row)
+        return;
+    d->moveTo(row);
+    d->eof = false;
+}
+
+QString DataSet::displayTextAt(int row, const QString& fieldName) const
+{
+    if (!d->file)
+        return {};
+    const int i = d->fieldIndex(fieldName);
+    if (i < 0)
+        return {};
+    const Field& field = *m_fields[std::size_t(i)];
+    const bool editingRow = isEditing(d->state) && row == recNo();
+    if (editingRow || (row == d->row && d->views.empty()))
+        return field.displayText();
+    if (row < 0 || row >= int(d->visible.size()))
+        return {};
+    std::vector<char> calc(std::size_t(d->calcLength), ' ');
+    const int slot = d->visible[std::size_t(row)];
+    const RecordView v{d->file->slot(slot), calc.data(), slot};
+    try {
+        if (field.isCalculated())
+            d->runCalc(v);
+        Impl::ViewScope scope(*d, v);
+        return field.displayText();
+    } catch (const std::exception&) {
+        // A cell that cannot be computed shows nothing; the grid paints on.
+        return {};
+    }
+}

@@ -1,0 +1,244 @@
+#include "data/table_file.h"
+
+#include "data/dataset.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+// Journal after the end mark: magic, slot, record length, record, CRC-32 of all
+// of these.
+constexpr char kJournalMagic[4] = {'Q', 'J', 'N', 'L'};
+constexpr int kJournalFixed = 4 + 4 + 4 + 4;
+
+std::uint32_t crc32(const char* data, std::size_t length)
+{
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < length; ++i)
+        crc = table[(crc ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void putU32(char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = char((v >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t getU32(const char* p)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v;
+}
+
+} // namespace
+
+TableFile::TableFile(const QString& path, const TableIoFactory& factory)
+    : m_path(path), m_io(factory ? factory(path) : openTableFileIo(path))
+{
+    const std::int64_t size = m_io->size();
+    std::vector<char> head(std::size_t(std::min<std::int64_t>(size, 65536)));
+    m_io->readAt(0, head.data(), std::int64_t(head.size()));
+    m_header = dbf::parseHeader(head.data(), std::int64_t(head.size()), size, path);
+    m_diskCount = m_header.recordCount;
+    m_lastDate.assign(head.begin() + dbf::kDateOffset, head.begin() + dbf::kDateOffset + 3);
+
+    // Whole records present; a larger count in the header (a torn or foreign
+    // write) reads what is there.
+    const std::int64_t present = (size - m_header.headerLength) / m_header.recordLength;
+    m_count = int(std::min<std::int64_t>(m_header.recordCount, present));
+    m_records.resize(std::size_t(m_count) * std::size_t(m_header.recordLength));
+    if (m_count > 0)
+        m_io->readAt(m_header.headerLength, m_records.data(), std::int64_t(m_records.size()));
+}
+
+TableFile::~TableFile()
+{
+    try {
+        repairIfNeeded();
+    } catch (const std::exception&) {
+        // The file stays as the failed write left it; its next open reads the old
+        // or the new state.
+    }
+}
+
+std::int64_t TableFile::slotOffset(int index) const
+{
+    return std::int64_t(m_header.headerLength) + std::int64_t(index) * m_header.recordLength;
+}
+
+std::uint32_t TableFile::readCountOnDisk()
+{
+    char bytes[4];
+    m_io->readAt(dbf::kCountOffset, bytes, 4);
+    return getU32(bytes);
+}
+
+void TableFile::writeCount(std::uint32_t from, std::uint32_t to)
+{
+    // Growing: most significant changed byte first; shrinking: least significant
+    // first. Every prefix then reads as `from` or as a count beyond `to`, which the
+    // reader clips to the records present.
+    char oldBytes[4];
+    char newBytes[4];
+    putU32(oldBytes, from);
+    putU32(newBytes, to);
+    for (int k = 0; k < 4; ++k) {
+        const int i = to > from ? 3 - k : k;
+        if (oldBytes[i] != newBytes[i])
+            m_io->writeAt(dbf::kCountOffset + i, newBytes + i, 1);
+    }
+    m_diskCount = to;
+}
+
+void TableFile::writeDate()
+{
+    char date[3];
+    dbf::encodeDate(QDate::currentDate(), date);
+    if (std::equal(date, date + 3, m_lastDate.begin()))
+        return;
+    m_io->writeAt(dbf::kDateOffset, date, 3);
+    m_lastDate.assign(date, date + 3);
+}
+
+void TableFile::writeEndMarkAndCut()
+{
+    const char mark = dbf::kEndOfFile;
+    m_io->writeAt(endOffset(), &mark, 1);
+    m_io->truncate(endOffset() + 1);
+}
+
+void TableFile::repairIfNeeded()
+{
+    if (m_countToRestore) {
+        writeCount(readCountOnDisk(), *m_countToRestore);
+        m_io->sync();
+        writeEndMarkAndCut();
+        m_io->sync();
+        m_countToRestore.reset();
+    }
+    if (m_slotToRestore) {
+        m_io->writeAt(slotOffset(m_slotToRestore->index), m_slotToRestore->bytes.data(),
+                      std::int64_t(m_slotToRestore->bytes.size()));
+        m_io->sync();
+        writeEndMarkAndCut();
+        m_io->sync();
+        m_slotToRestore.reset();
+    }
+}
+
+bool TableFile::recoverInterruptedUpdate()
+{
+    const int length = recordLength();
+    const std::int64_t start = endOffset();
+    const std::int64_t journalSize = 1 + kJournalFixed + length;
+    if (m_io->size() < start + journalSize)
+        return false;
+    std::vector<char> journal(static_cast<std::size_t>(journalSize));
+    m_io->readAt(start, journal.data(), journalSize);
+    const char* j = journal.data() + 1;
+    if (journal[0] != dbf::kEndOfFile || std::memcmp(j, kJournalMagic, 4) != 0)
+        return false;
+    const std::uint32_t index = getU32(j + 4);
+    if (getU32(j + 8) != std::uint32_t(length) || index >= std::uint32_t(m_count))
+        return false;
+    if (getU32(j + 12 + length) != crc32(j, std::size_t(12 + length)))
+        return false;
+    const char* record = j + 12;
+    m_io->writeAt(slotOffset(int(index)), record, length);
+    m_io->sync();
+    writeEndMarkAndCut();
+    m_io->sync();
+    std::memcpy(m_records.data() + std::size_t(index) * std::size_t(length), record, std::size_t(length));
+    return true;
+}
+
+int TableFile::append(const char* record)
+{
+    repairIfNeeded();
+    writeDate();
+    const int length = recordLength();
+    std::vector<char> bytes(record, record + length);
+    bytes.push_back(dbf::kEndOfFile);
+    m_io->writeAt(endOffset(), bytes.data(), std::int64_t(bytes.size()));
+    // Nothing may follow the new record: stale bytes there would count as records
+    // while the count is being written.
+    m_io->truncate(endOffset() + length + 1);
+    m_io->sync();
+    m_countToRestore = std::uint32_t(m_count);
+    writeCount(m_diskCount, std::uint32_t(m_count + 1));
+    m_io->sync();
+    m_countToRestore.reset();
+    m_records.insert(m_records.end(), record, record + length);
+    return m_count++;
+}
+
+void TableFile::update(int index, const char* record)
+{
+    repairIfNeeded();
+    writeDate();
+    const int length = recordLength();
+    m_slotToRestore = SlotToRestore{index, std::vector<char>(slot(index), slot(index) + length)};
+
+    std::vector<char> journal(std::size_t(1 + kJournalFixed + length));
+    char* j = journal.data() + 1;
+    journal[0] = dbf::kEndOfFile;
+    std::memcpy(j, kJournalMagic, 4);
+    putU32(j + 4, std::uint32_t(index));
+    putU32(j + 8, std::uint32_t(length));
+    std::memcpy(j + 12, record, std::size_t(length));
+    putU32(j + 12 + length, crc32(j, std::size_t(12 + length)));
+    m_io->writeAt(endOffset(), journal.data(), std::int64_t(journal.size()));
+    m_io->sync();
+
+    m_io->writeAt(slotOffset(index), record, length);
+    m_io->sync();
+    writeEndMarkAndCut();
+    m_io->sync();
+    m_slotToRestore.reset();
+    std::memcpy(m_records.data() + std::size_t(index) * std::size_t(length), record, std::size_t(length));
+}
+
+void TableFile::markDeleted(int index)
+{
+    repairIfNeeded();
+    writeDate();
+    const int length = recordLength();
+    m_slotToRestore = SlotToRestore{index, std::vector<char>(slot(index), slot(index) + length)};
+    const char mark = dbf::kDeletedMark;
+    m_io->writeAt(slotOffset(index), &mark, 1);
+    m_io->sync();
+    m_slotToRestore.reset();
+    m_records[std::size_t(index) * std::size_t(length)] = dbf::kDeletedMark;
+}
+
+void TableFile::empty()
+{
+    repairIfNeeded();
+    writeDate();
+    m_io->truncate(m_header.headerLength);
+    // From here on the file holds no record, whatever its count says.
+    m_count = 0;
+    m_records.clear();
+    m_countToRestore = 0;
+    m_io->sync();
+    writeCount(m_diskCount, 0);
+    m_io->sync();
+    m_countToRestore.reset();
+}

@@ -1,0 +1,83 @@
+#pragma once
+// One open dBase table file: its header, every record slot held in memory, and the
+// writes of post, delete and emptying, ordered so that a crash or a failed write at
+// any point leaves a file that opens with the old or the new state of the record.
+//
+// - Append: the record and a new end mark go after the last counted record and are
+//   synced before the header's count grows. The count bytes are written one by one
+//   from the most significant changed byte down, so any prefix of that write reads
+//   as the old count or as a larger one; a reader takes the smaller of the header's
+//   count and the whole records present, which is then the old or the new count.
+// - Update: a journal (the slot number and the new record, with a checksum) is
+//   written and synced after the end mark, then the record in place, then the
+//   journal is cut off. Opening a file whose journal is whole replays it, so a torn
+//   record in place is never read.
+// - Delete: one byte, the deletion mark.
+// - Emptying: the file is cut back to the end of its header first (no record is
+//   present, so any count reads as 0), then the count is set to 0.
+// After a failed write the file may hold a half-done step; the next write (or
+// close) first puts the old state back, and the dataset keeps the old state in
+// memory, so file and memory agree again.
+#include "data/dbf_format.h"
+#include "data/table_io.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TableFile {
+public:
+    // Opens and reads the whole table; checks the header. Writes nothing.
+    TableFile(const QString& path, const TableIoFactory& factory);
+    ~TableFile();
+    TableFile(const TableFile&) = delete;
+    TableFile& operator=(const TableFile&) = delete;
+
+    const QString& path() const { return m_path; }
+    const dbf::Header& header() const { return m_header; }
+    int recordLength() const { return m_header.recordLength; }
+    // Record slots present: the header's count, or fewer when the file ends earlier.
+    int slotCount() const { return m_count; }
+    const char* slot(int index) const { return m_records.data() + std::size_t(index) * std::size_t(recordLength()); }
+    bool isDeleted(int index) const { return slot(index)[0] == dbf::kDeletedMark; }
+    bool isValidMark(int index) const { return slot(index)[0] == dbf::kDeletedMark || slot(index)[0] == dbf::kLiveMark; }
+
+    // Finishes an update that was interrupted after its journal was written. Returns
+    // true when a record was rewritten.
+    bool recoverInterruptedUpdate();
+
+    // The durable operations; each throws DataSetError on a failed write and then
+    // leaves the records in memory unchanged.
+    int append(const char* record);        // returns the new slot
+    void update(int index, const char* record);
+    void markDeleted(int index);
+    void empty();
+
+private:
+    std::int64_t slotOffset(int index) const;
+    std::int64_t endOffset() const { return slotOffset(m_count); }
+    void repairIfNeeded();
+    void writeCount(std::uint32_t from, std::uint32_t to);
+    std::uint32_t readCountOnDisk();
+    void writeDate();
+    void writeEndMarkAndCut();
+
+    QString m_path;
+    std::unique_ptr<TableIo> m_io;
+    dbf::Header m_header;
+    int m_count = 0;                 // slots held in memory
+    std::uint32_t m_diskCount = 0;   // the count as last written to the header
+    std::vector<char> m_lastDate;    // the header's date bytes as last written
+    std::vector<char> m_records;
+
+    // What a failed write may have left half-done, put back before the next write.
+    std::optional<std::uint32_t> m_countToRestore;
+    struct SlotToRestore {
+        int index;
+        std::vector<char> bytes;
+    };
+    std::optional<SlotToRestore> m_slotToRestore;
+};

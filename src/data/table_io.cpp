@@ -1,0 +1,107 @@
+#include "data/table_io.h"
+
+#include "data/dataset.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file descriptor of an open table, closed with the object.
+class PosixTableIo final : public TableIo {
+public:
+    PosixTableIo(int fd, QString path) : m_fd(fd), m_path(std::move(path)) {}
+    ~PosixTableIo() override { ::close(m_fd); }
+    PosixTableIo(const PosixTableIo&) = delete;
+    PosixTableIo& operator=(const PosixTableIo&) = delete;
+
+    std::int64_t size() override
+    {
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0)
+            fail("read");
+        return st.st_size;
+    }
+
+    void readAt(std::int64_t offset, char* data, std::int64_t length) override
+    {
+        while (length > 0) {
+            const ssize_t n = ::pread(m_fd, data, std::size_t(length), offset);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                fail("read");
+            if (n == 0)
+                throw DataSetError(QStringLiteral("Unexpected end of file \"%1\"").arg(m_path));
+            data += n;
+            offset += n;
+            length -= n;
+        }
+    }
+
+    void writeAt(std::int64_t offset, const char* data, std::int64_t length) override
+    {
+        while (length > 0) {
+            const ssize_t n = ::pwrite(m_fd, data, std::size_t(length), offset);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                fail("write");
+            data += n;
+            offset += n;
+            length -= n;
+        }
+    }
+
+    void sync() override
+    {
+        if (::fsync(m_fd) != 0)
+            fail("write");
+    }
+
+    void truncate(std::int64_t size) override
+    {
+        if (::ftruncate(m_fd, size) != 0)
+            fail("write");
+    }
+
+private:
+    [[noreturn]] void fail(const char* what) const
+    {
+        const int error = errno;
+        throw DataSetError(QStringLiteral("Unable to %1 file \"%2\": %3")
+                               .arg(QLatin1String(what), m_path, systemError(error)));
+    }
+
+    int m_fd;
+    QString m_path;
+};
+
+} // namespace
+
+std::unique_ptr<TableIo> openTableFileIo(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    int fd = -1;
+    do {
+        fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw DataSetError(QStringLiteral("Unable to open file \"%1\"").arg(path));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw DataSetError(QStringLiteral("Unable to open file \"%1\"").arg(path));
+    }
+    return std::make_unique<PosixTableIo>(fd, path);
+}

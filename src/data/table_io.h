@@ -1,0 +1,29 @@
+#pragma once
+// Positioned reads and writes on one table file. The table writes only through this
+// interface, so tests can put a layer in between that fails or stops part-way and
+// show that every operation leaves a file that opens with the old or the new state.
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TableIo {
+public:
+    virtual ~TableIo() = default;
+    virtual std::int64_t size() = 0;
+    // Reads exactly length bytes; throws DataSetError when the file is shorter or fails.
+    virtual void readAt(std::int64_t offset, char* data, std::int64_t length) = 0;
+    // Writes every byte or throws DataSetError.
+    virtual void writeAt(std::int64_t offset, const char* data, std::int64_t length) = 0;
+    // Makes the writes so far durable (fsync).
+    virtual void sync() = 0;
+    virtual void truncate(std::int64_t size) = 0;
+};
+
+// Opens a table file for reading and writing; never creates one. A missing or
+// unreadable file throws DataSetError("Unable to open file \"<path>\"").
+std::unique_ptr<TableIo> openTableFileIo(const QString& path);
+
+// How a dataset opens its file; the default is openTableFileIo.
+using TableIoFactory = std::function<std::unique_ptr<TableIo>(const QString& path)>;

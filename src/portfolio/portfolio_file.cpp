@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "portfolio/file_ops.h"
 #include "portfolio/ini_file.h"
+#include "portfolio/portfolio_error.h"
 
 namespace {
 
@@ -99,6 +100,12 @@ bool LoadPortfolio(PortfolioSession& session, const QString& path)
 
 void SavePortfolio(PortfolioSession& session)
 {
+    // A portfolio file written over a table file (a name ending in ".dbf", or the
+    // open table's own file) would destroy the projects in it.
+    if (namesSameFile(session.fileName, tablePathOf(session.fileName))
+        || namesSameFile(session.fileName, session.table.tablePath()))
+        throw unableToCreateFile(session.fileName);
+
     {
         IniFile ini(session.fileName);
         ini.writeString(kSection, kTitle, session.view.title());

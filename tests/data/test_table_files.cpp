@@ -1,0 +1,388 @@
+// Table files that other programs wrote, damaged ones, and the column kinds that
+// the dataset accepts.
+#include "data_fixture.h"
+
+#include "common/test_support.h"
+#include "data/dbf_format.h"
+
+#include <QDate>
+#include <QFile>
+
+#include <cmath>
+
+using testing_support::readFileBytes;
+using testing_support::writeFileBytes;
+
+namespace {
+
+dbf::Column col(const char* name, char type, int width, int decimals = 0)
+{
+    dbf::Column c;
+    c.name = name;
+    c.type = type;
+    c.width = width;
+    c.decimals = decimals;
+    return c;
+}
+
+// Builds table bytes record by record: each record is given as its column texts.
+class TableBuilder {
+public:
+    explicit TableBuilder(std::vector<dbf::Column> columns) { m_header.columns = std::move(columns); }
+
+    TableBuilder& record(std::initializer_list<const char*> values, char mark = ' ')
+    {
+        QByteArray r(1, mark);
+        std::size_t i = 0;
+        for (const char* v : values) {
+            const dbf::Column& c = m_header.columns[i++];
+            QByteArray text(v);
+            if (c.type == 'C')
+                r += text.leftJustified(c.width, ' ', true);
+            else
+                r += text.rightJustified(c.width, ' ', true);
+        }
+        m_records += r;
+        ++m_header.recordCount;
+        return *this;
+    }
+
+    QByteArray bytes()
+    {
+        dbf::Header h = m_header;
+        return dbf::encodeHeader(h, QDate(2026, 1, 2)) + m_records + QByteArray(1, dbf::kEndOfFile);
+    }
+
+private:
+    dbf::Header m_header;
+    QByteArray m_records;
+};
+
+std::vector<dbf::Column> projectColumns()
+{
+    return projectTableColumns();
+}
+
+// A valid project table with three records.
+QByteArray validTable()
+{
+    TableBuilder b(projectColumns());
+    b.record({"1", "Alpha", "1", "2", "notes a", "{00000000-0000-0000-0000-000000000001}", "8"});
+    b.record({"2", "Beta", "2", "3", "", "{00000000-0000-0000-0000-000000000002}", "12.5"});
+    b.record({"3", "Gamma", "3", "1", "x", "{00000000-0000-0000-0000-000000000003}", "7.26"});
+    return b.bytes();
+}
+
+void setU16(QByteArray& bytes, int offset, int value)
+{
+    bytes[offset] = char(value & 0xFF);
+    bytes[offset + 1] = char((value >> 8) & 0xFF);
+}
+
+void setU32(QByteArray& bytes, int offset, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+constexpr int kHeaderLength = 32 + 7 * 32 + 1;
+constexpr int kRecordLength = 1 + 6 + 100 + 6 + 6 + 250 + 38 + 20;
+
+class TableFilesTest : public ProjectTableTest {
+protected:
+    // Writes the bytes as the table file and opens it; returns the error or "".
+    QString openBytes(const QByteArray& bytes)
+    {
+        table->close();
+        EXPECT_TRUE(writeFileBytes(path, bytes));
+        try {
+            table->open();
+        } catch (const DataSetError& e) {
+            return e.message();
+        }
+        return {};
+    }
+};
+
+TEST_F(TableFilesTest, DamagedFilesAreRefusedAtOpenAndLeftUntouched)
+{
+    const QByteArray valid = validTable();
+    ASSERT_EQ(openBytes(valid), QString());
+    ASSERT_EQ(table->recordCount(), 3);
+
+    struct Case {
+        const char* what;
+        std::function<QByteArray()> make;
+        const char* expected; // part of the message
+    };
+    const Case cases[] = {
+        {"empty file", [] { return QByteArray(); }, "too short"},
+        {"header cut short", [&] { return valid.left(20); }, "too short"},
+        {"descriptors cut short", [&] { return valid.left(100); }, "header length"},
+        {"header length zero", [&] { QByteArray b = valid; setU16(b, 8, 0); return b; }, "header length"},
+        {"header length past the end", [&] { QByteArray b = valid; setU16(b, 8, 60000); return b; }, "header length"},
+        {"header length inside a descriptor", [&] { QByteArray b = valid; setU16(b, 8, 100); return b; }, "column list"},
+        {"no terminator", [&] { QByteArray b = valid; b[kHeaderLength - 1] = 'X'; return b; }, "column list"},
+        {"record length too large", [&] { QByteArray b = valid; setU16(b, 10, kRecordLength + 1); return b; }, "record length"},
+        {"record length too small", [&] { QByteArray b = valid; setU16(b, 10, 10); return b; }, "record length"},
+        {"unknown version", [&] { QByteArray b = valid; b[0] = char(0x30); return b; }, "version"},
+        {"garbage version", [&] { QByteArray b = valid; b[0] = char(0xFF); return b; }, "version"},
+        {"column of width 0", [&] { QByteArray b = valid; b[32 + 16] = 0; return b; }, "width 0"},
+        {"column without name", [&] { QByteArray b = valid; b[32] = 0; return b; }, "no name"},
+        {"control character in a name", [&] { QByteArray b = valid; b[33] = char(1); return b; }, "invalid characters"},
+        {"duplicate column", [&] { QByteArray b = valid; b.replace(32 + 32 * 2, 5, "TITLE"); return b; }, "twice"},
+        {"number that is no number", [&] { QByteArray b = valid; b.replace(kHeaderLength + kRecordLength + 1, 6, "  abc "); return b; }, "not a number"},
+        {"overflow stars", [&] { QByteArray b = valid; b.replace(kHeaderLength + kRecordLength - 20, 20, QByteArray(20, '*')); return b; }, "not a number"},
+        {"fraction in an integer column", [&] { QByteArray b = valid; b.replace(kHeaderLength + 1, 6, "   1.5"); return b; }, "not a number"},
+        {"bad deletion mark", [&] { QByteArray b = valid; b[kHeaderLength + kRecordLength] = 'X'; return b; }, "damaged"},
+        {"garbage body", [&] { QByteArray b = valid; for (int i = kHeaderLength; i < b.size(); ++i) b[i] = char(i * 7); return b; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = c.make();
+        const QString error = openBytes(bytes);
+        EXPECT_NE(error, QString());
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.expected))) << error.toStdString();
+        EXPECT_FALSE(table->active());
+        EXPECT_EQ(readFileBytes(path), bytes); // nothing written to a refused file
+    }
+}
+
+TEST_F(TableFilesTest, MissingOrWrongKindColumnsAreRefused)
+{
+    auto withColumn = [](int index, dbf::Column replacement) {
+        auto columns = projectColumns();
+        columns[std::size_t(index)] = std::move(replacement);
+        return columns;
+    };
+    auto without = [](int index) {
+        auto columns = projectColumns();
+        columns.erase(columns.begin() + index);
+        return columns;
+    };
+    const struct {
+        const char* what;
+        std::vector<dbf::Column> columns;
+        const char* expected;
+    } cases[] = {
+        {"no HOURS", without(6), "has no column HOURS"},
+        {"no ID", without(5), "has no column ID"},
+        {"no PRIORITY", without(0), "has no column PRIORITY"},
+        {"HOURS as text", withColumn(6, col("HOURS", 'C', 20)), "HOURS"},
+        {"PRIORITY as text", withColumn(0, col("PRIORITY", 'C', 6)), "PRIORITY"},
+        {"PRIORITY with decimals", withColumn(0, col("PRIORITY", 'N', 6, 2)), "PRIORITY"},
+        {"TITLE as number", withColumn(1, col("TITLE", 'N', 10)), "TITLE"},
+        {"NOTES as memo", withColumn(4, col("NOTES", 'M', 10)), "NOTES"},
+        {"STRESS as date", withColumn(3, col("STRESS", 'D', 8)), "STRESS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TableBuilder b(c.columns);
+        const QByteArray bytes = b.bytes();
+        const QString error = openBytes(bytes);
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.expected))) << error.toStdString();
+        EXPECT_FALSE(table->active());
+        EXPECT_EQ(readFileBytes(path), bytes);
+    }
+}
+
+TEST_F(TableFilesTest, ACountBeyondTheRecordsPresentReadsWhatIsThere)
+{
+    QByteArray bytes = validTable();
+    setU32(bytes, 4, 1000);
+    ASSERT_EQ(openBytes(bytes), QString());
+    EXPECT_EQ(table->recordCount(), 3);
+
+    // A file cut inside its third record holds two.
+    bytes = validTable().left(kHeaderLength + 2 * kRecordLength + 50);
+    ASSERT_EQ(openBytes(bytes), QString());
+    EXPECT_EQ(walkTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+
+    // A new record goes after the ones present and the count follows.
+    addTitles({"Delta"});
+    table->close();
+    table->open();
+    EXPECT_EQ(walkTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Delta")}));
+}
+
+TEST_F(TableFilesTest, CountBelowTheRecordsPresentAndBytesAfterTheEndAreIgnored)
+{
+    QByteArray bytes = validTable();
+    setU32(bytes, 4, 2);
+    ASSERT_EQ(openBytes(bytes), QString());
+    EXPECT_EQ(table->recordCount(), 2);
+
+    bytes = validTable() + QByteArray("trailing garbage after the end mark");
+    ASSERT_EQ(openBytes(bytes), QString());
+    EXPECT_EQ(table->recordCount(), 3);
+
+    bytes = validTable();
+    bytes.chop(1); // no end mark
+    ASSERT_EQ(openBytes(bytes), QString());
+    EXPECT_EQ(table->recordCount(), 3);
+}
+
+TEST_F(TableFilesTest, GarbageInADeletedRecordDoesNotMatter)
+{
+    QByteArray bytes = validTable();
+    bytes[kHeaderLength + kRecordLength] = '*';
+    bytes.replace(kHeaderLength + kRecordLength + 1, 6, "??????");
+    ASSERT_EQ(openBytes(bytes), QString());
+    EXPECT_EQ(walkTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Gamma")}));
+}
+
+TEST_F(TableFilesTest, OtherColumnKindsAndLayoutsOfForeignTables)
+{
+    // Integers as N(4,0) and F(6,0), hours as N(10,2), a narrower title, lower-case
+    // names, and columns the program does not know, in another order.
+    std::vector<dbf::Column> columns = {
+        col("id", 'C', 38),        col("created", 'D', 8),   col("title", 'C', 30),
+        col("hours", 'N', 10, 2),  col("priority", 'N', 4),  col("done", 'L', 1),
+        col("compl", 'F', 6),      col("stress", 'N', 4),    col("notes", 'C', 254),
+    };
+    TableBuilder b(columns);
+    b.record({"{A}", "20260102", "Foreign", "12.50", "2", "T", "3", "1", "n"});
+    b.record({"{B}", "20251231", "Second", "-0.75", "-1", "F", "1", "3", ""});
+    const QByteArray original = b.bytes();
+    ASSERT_EQ(openBytes(original), QString());
+
+    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("Foreign"));
+    EXPECT_EQ(f("HOURS").asFloat(), 12.5);
+    EXPECT_EQ(f("PRIORITY_NAME").asString(), QStringLiteral("Medium"));
+    EXPECT_EQ(f("COMPL").asInteger(), 3);
+    table->next();
+    EXPECT_EQ(f("HOURS").displayText(), QStringLiteral("-0.8"));
+    EXPECT_EQ(f("PRIORITY").asInteger(), -1);
+
+    // Writing cuts to the file's narrower column and keeps the unknown columns.
+    table->first();
+    table->edit();
+    f("TITLE").setAsString(QString(40, QLatin1Char('x')));
+    EXPECT_EQ(f("TITLE").asString(), QString(30, QLatin1Char('x')));
+    f("HOURS").setAsFloat(1.0 / 3.0);
+    EXPECT_THROW(f("PRIORITY").setAsInteger(-32768), DataSetError); // 6 characters in a width of 4
+    table->post();
+    table->append();
+    table->post();
+    table->close();
+    table->open();
+    EXPECT_NEAR(f("HOURS").asFloat(), 1.0 / 3.0, 1e-8);
+    const QByteArray after = readFileBytes(path);
+    const int headerLength = dbf::headerLengthFor(columns.size());
+    EXPECT_EQ(after.mid(headerLength + 1 + 38, 8), QByteArray("20260102"));
+    EXPECT_EQ(after.mid(headerLength + 1 + 38 + 8 + 30 + 10 + 4, 1), QByteArray("T"));
+    EXPECT_EQ(table->recordCount(), 3);
+    table->setRecNo(2);
+    EXPECT_EQ(f("TITLE").asString(), QString());
+    EXPECT_EQ(f("HOURS").asFloat(), 8.0);
+}
+
+TEST_F(TableFilesTest, InvalidUtf8SurvivesEditsOfOtherColumns)
+{
+    TableBuilder b(projectColumns());
+    b.record({"1", "caf\xe9 latin-1", "1", "1", "", "{X}", "8"});
+    const QByteArray original = b.bytes();
+    ASSERT_EQ(openBytes(original), QString());
+    EXPECT_FALSE(f("TITLE").asString().isEmpty());
+    table->edit();
+    f("HOURS").setAsFloat(9);
+    table->post();
+    const QByteArray after = readFileBytes(path);
+    EXPECT_EQ(after.mid(kHeaderLength + 1 + 6, 100), original.mid(kHeaderLength + 1 + 6, 100));
+}
+
+TEST_F(TableFilesTest, NumbersInTheirUsualForeignForms)
+{
+    TableBuilder b(projectColumns());
+    for (const char* hours : {"8.0000", "+3", "1.5e2", "0012.5", "-.5", "2,5", "1E+3"})
+        b.record({"1", "t", "1", "1", "", "{X}", hours});
+    ASSERT_EQ(openBytes(b.bytes()), QString());
+    QList<double> values;
+    for (table->first(); !table->eof(); table->next())
+        values << f("HOURS").asFloat();
+    EXPECT_EQ(values, (QList<double>{8.0, 3.0, 150.0, 12.5, -0.5, 2.5, 1000.0}));
+}
+
+TEST_F(TableFilesTest, CreatedTableHoldsTheSevenColumns)
+{
+    const QByteArray bytes = readFileBytes(path);
+    ASSERT_EQ(bytes.size(), kHeaderLength + 1);
+    const dbf::Header h = dbf::parseHeader(bytes.constData(), bytes.size(), bytes.size(), path);
+    EXPECT_EQ(h.version, 0x03);
+    EXPECT_EQ(h.recordCount, 0u);
+    EXPECT_EQ(h.recordLength, kRecordLength);
+    QStringList names;
+    for (const auto& c : h.columns)
+        names << QStringLiteral("%1 %2(%3,%4)").arg(QString::fromLatin1(c.name)).arg(QChar::fromLatin1(c.type)).arg(c.width).arg(c.decimals);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("PRIORITY N(6,0)"), QStringLiteral("TITLE C(100,0)"),
+                                  QStringLiteral("COMPL N(6,0)"), QStringLiteral("STRESS N(6,0)"),
+                                  QStringLiteral("NOTES C(250,0)"), QStringLiteral("ID C(38,0)"),
+                                  QStringLiteral("HOURS F(20,4)")}));
+    EXPECT_EQ(bytes.back(), dbf::kEndOfFile);
+}
+
+TEST_F(TableFilesTest, ADirectoryOrUnreadablePathIsNoTable)
+{
+    table->setTableName(dir.path() + QStringLiteral("/"));
+    EXPECT_THROW(table->open(), DataSetError);
+    table->setTableName(dir.path());
+    EXPECT_THROW(table->open(), DataSetError);
+    EXPECT_FALSE(table->active());
+}
+
+// ---- the codec's value texts -------------------------------------------------------
+
+TEST(DbfValues, FloatsAreWrittenAsTheirShortestExactText)
+{
+    const struct {
+        double value;
+        int width;
+        const char* text;
+    } cases[] = {
+        {8.0, 20, "8"},
+        {7.26, 20, "7.26"},
+        {-0.5, 6, "-0.5"},
+        {100000.0, 20, "100000"},
+        {0.1 + 0.2, 20, "0.30000000000000004"},
+        {1e300, 20, "1e+300"},
+        {1.0 / 3.0, 10, "0.33333333"},             // too wide: rounded to fit
+        {123456.789, 6, "123457"},
+        {1.2345678901234567e-300, 20, "1.2345678901235e-300"},
+        {-1.7976931348623157e308, 24, "-1.7976931348623157e+308"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<char> field(std::size_t(c.width));
+        ASSERT_TRUE(dbf::encodeFloat(field.data(), c.width, c.value));
+        const QByteArray text(field.data(), c.width);
+        EXPECT_EQ(text.trimmed(), QByteArray(c.text));
+        EXPECT_EQ(text.size(), c.width);
+        EXPECT_FALSE(text.endsWith(' ')); // right-aligned
+    }
+    std::vector<char> narrow(3);
+    EXPECT_FALSE(dbf::encodeFloat(narrow.data(), 3, 123456.0));
+    EXPECT_FALSE(dbf::encodeFloat(narrow.data(), 3, std::nan("")));
+}
+
+TEST(DbfValues, TextsAreCutBeforeAWholeCharacter)
+{
+    const struct {
+        QString text;
+        int limit;
+        QByteArray stored;
+    } cases[] = {
+        {QStringLiteral("abc"), 5, "abc  "},
+        {QStringLiteral("abcdef"), 5, "abcde"},
+        {QStringLiteral("abcdé"), 5, "abcd "},          // é needs two bytes
+        {QStringLiteral("ab€"), 4, "ab  "},              // € needs three
+        {QStringLiteral("ab€"), 5, "ab\xe2\x82\xac"},
+        {QStringLiteral("😀x"), 3, "   "},                // four-byte character
+    };
+    for (const auto& c : cases) {
+        std::vector<char> field(std::size_t(c.stored.size()));
+        dbf::encodeText(field.data(), int(field.size()), c.text, c.limit);
+        EXPECT_EQ(QByteArray(field.data(), int(field.size())), c.stored) << c.text.toStdString();
+    }
+}
+
+} // namespace

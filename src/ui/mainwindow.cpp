@@ -8,6 +8,7 @@
 #include "ui/startup.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFont>
@@ -123,6 +124,8 @@ void TfrmMain::applyLayoutSettings()
     centralWidget()->setFixedSize(1024, 768);
     setFixedSize(1024, 768 + menuBar()->sizeHint().height());
 
+    // Three lines joined by CR LF, as the hint is stored.
+    edHours->setToolTip(QStringLiteral("Week = 40 hours\r\nMonth = 160 hours\r\nYear = 2080 hours"));
     edHours->setKeyboardTracking(true);
     PageControl1->setCurrentIndex(1);
 
@@ -180,8 +183,10 @@ void TfrmMain::applyLayoutSettings()
     HtmlPanel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     HtmlPanel->setOpenLinks(false);
     HtmlPanel->setOpenExternalLinks(false);
-    QFont htmlFont = HtmlPanel->document()->defaultFont();
+    // Text that names no font gets the platform's default face, not the window's.
+    QFont htmlFont = QApplication::font();
     htmlFont.setPointSize(12);
+    HtmlPanel->setFont(htmlFont);
     HtmlPanel->document()->setDefaultFont(htmlFont);
     HtmlPanel->document()->setDefaultStyleSheet(
         QStringLiteral("pre, code, tt, kbd, samp { font-family: \"Courier New\"; }"));

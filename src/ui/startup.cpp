@@ -29,7 +29,7 @@ QString programFolderFromPath(const QString& startPath, const QString& workingDi
     // folder is made absolute once, here.
     const QString full = QDir::isAbsolutePath(folder) ? folder : QDir(workingDir).filePath(folder);
     QString clean = QDir::cleanPath(full);
-    if (!clean.endsWith(QLatin1Char('/')))
+    if (!clean.endsWith(QLatin1Char('/')) && !clean.endsWith(QLatin1Char('\\')))
         clean += QLatin1Char('/');
     return clean;
 }

@@ -1,0 +1,291 @@
+// The main window: its frame, closing (the save at exit), the error handling of
+// handlers, and the drawing after the list is freed.
+#include "test_startup_support.h"
+
+#include "text/date_format.h"
+#include "ui/plateimage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cstdlib>
+#include <stdexcept>
+
+using startup_testing::ProjectRow;
+using startup_testing::StartupTest;
+
+namespace {
+
+QStringList menuCaptions(const QMenu* menu)
+{
+    QStringList captions;
+    for (const QAction* action : menu->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+}
+
+} // namespace
+
+// --- the frame ---------------------------------------------------------------------
+
+TEST_F(StartupTest, TheWindowHasAFixedClientAreaACloseBoxOnlyAndIsCentred)
+{
+    writeDefaultPortfolio({});
+    TfrmMain& window = startAndShow();
+    EXPECT_EQ(window.centralWidget()->size(), QSize(1024, 768));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_EQ(window.height(), 768 + window.menuBar()->height());
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Centred up to the window frame, whose size is known only once it is shown.
+    const QPoint offCentre = window.frameGeometry().center() - screen.center();
+    EXPECT_LE(std::abs(offCentre.x()), 4);
+    EXPECT_LE(std::abs(offCentre.y()), 4);
+    // The header and the pages keep their sizes below the menu bar.
+    EXPECT_EQ(window.Panel1->geometry(), QRect(0, 0, 1024, 104));
+    EXPECT_EQ(window.PageControl1->geometry(), QRect(0, 104, 1024, 664));
+}
+
+TEST_F(StartupTest, PagesMenusAndThePeriodBoxAreAsLaidOut)
+{
+    writeDefaultPortfolio({});
+    TfrmMain& window = start();
+    ASSERT_EQ(window.PageControl1->count(), 3);
+    EXPECT_EQ(window.PageControl1->tabText(0), QStringLiteral("Portfolio"));
+    EXPECT_EQ(window.PageControl1->tabText(1), QStringLiteral("List of Projects"));
+    EXPECT_EQ(window.PageControl1->tabText(2), QStringLiteral("About Quillon®"));
+    // Before the show handler the list page is in front and "Separate Tab" checked.
+    EXPECT_EQ(window.PageControl1->currentWidget(), window.tsProjects);
+    EXPECT_TRUE(window.miSTab->isChecked());
+    EXPECT_FALSE(window.miSWindow->isChecked());
+    EXPECT_FALSE(window.miBWindow->isChecked());
+
+    EXPECT_EQ(menuCaptions(window.MenuItem1),
+              (QStringList{"New Portfolio", "Open...", "Save", "Save as...", "Copy to Clipboard", "Print", "-", "Exit"}));
+    EXPECT_EQ(menuCaptions(window.MenuItem7), (QStringList{"Project List Position", "Print Form Properties"}));
+    EXPECT_EQ(menuCaptions(window.miPlist), (QStringList{"Separate Tab", "Separate Window", "Bottom of the Window"}));
+    EXPECT_EQ(menuCaptions(window.PopupMenu1), (QStringList{"New Project", "Change Project", "Delete Project"}));
+    EXPECT_EQ(menuCaptions(window.PopupMenu2), (QStringList{"New Project", "Change Project", "Delete Project"}));
+
+    EXPECT_EQ(window.edHours->minimum(), 1);
+    EXPECT_EQ(window.edHours->maximum(), 10000);
+    EXPECT_EQ(window.edHours->toolTip(), QStringLiteral("Week = 40 hours\r\nMonth = 160 hours\r\nYear = 2080 hours"));
+    EXPECT_EQ(window.sDraw->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(StartupTest, ChoosingAListPositionKeepsOneItemChecked)
+{
+    writeDefaultPortfolio({});
+    TfrmMain& window = start();
+    window.miBWindow->trigger();
+    EXPECT_TRUE(window.miBWindow->isChecked());
+    EXPECT_FALSE(window.miSTab->isChecked());
+    window.miBWindow->trigger();   // choosing the checked item keeps it checked
+    EXPECT_TRUE(window.miBWindow->isChecked());
+    // Checking from code unchecks the others.
+    window.miSWindow->setChecked(true);
+    EXPECT_FALSE(window.miBWindow->isChecked());
+}
+
+TEST_F(StartupTest, TabGoesFromTitleToDateToPeriod)
+{
+    writeDefaultPortfolio({});
+    TfrmMain& window = startAndShow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.edTitle->setFocus();
+    ASSERT_TRUE(window.edTitle->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(window.edDate->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == window.edHours || window.edHours->isAncestorOf(focus));
+}
+
+// --- closing ---------------------------------------------------------------------------
+
+TEST_F(StartupTest, EveryWayOfClosingSavesOnce)
+{
+    const QByteArray expected = "[Portfolio]\nTitle=Test Portfolio\nPeriod=40\nDate="
+        + formatPortfolioDate(QDate(2024, 3, 7)).toUtf8() + "\nView=0\n";
+    const struct {
+        const char* way;
+        std::function<void(TfrmMain&)> close;
+    } ways[] = {
+        {"close box", [](TfrmMain& w) { w.close(); }},
+        {"File, Exit", [](TfrmMain& w) { w.MenuItem6->trigger(); }},
+        // The desktop's quit closes every window through the same road.
+        {"quit", [](TfrmMain&) { QApplication::closeAllWindows(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        windows.reset();
+        closedSignals = 0;
+        // Comments in the file show that it was rewritten from the boxes.
+        writeDefaultPortfolio({{1, QStringLiteral("A"), 2.0}},
+                              "; note\n[Portfolio]\nTitle = Test Portfolio\n\nPeriod=40\nDate=03/07/24\n");
+        TfrmMain& window = startAndShow();
+        way.close(window);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(closedSignals, 1);
+        EXPECT_FALSE(window.FProjects) << "the list is freed";
+        EXPECT_EQ(readFile(QStringLiteral("default.prt")), QByteArray("; note\n") + expected);
+
+        // A later close request saves nothing more, and a late paint of the plate
+        // does not reach the freed list.
+        ASSERT_TRUE(QFile::remove(path(QStringLiteral("default.prt"))));
+        window.close();
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("default.prt"))));
+        window.sDraw->resize(500, 500);
+        EXPECT_FALSE(window.sDraw->grab().isNull());
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+TEST_F(StartupTest, AFailingSaveKeepsTheWindowOpenAndALaterCloseSavesAgain)
+{
+    writeDefaultPortfolio({{1, QStringLiteral("A"), 2.0}});
+    TfrmMain& window = startAndShow();
+    // A portfolio path below a regular file can never be created, whoever runs the test.
+    writeFile(QStringLiteral("plain.txt"), "x");
+    const QString good = window.FFileName;
+    window.FFileName = path(QStringLiteral("plain.txt/portfolio.prt"));
+
+    EXPECT_FALSE(window.close());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("plain.txt/portfolio.prt"))) << errors[0].toStdString();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.FProjects) << "the list is not freed";
+    EXPECT_EQ(closedSignals, 0);
+
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(errors.size(), 2u) << "the second close saves again";
+
+    window.FFileName = good;
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(closedSignals, 1);
+    EXPECT_TRUE(readFile(QStringLiteral("default.prt")).startsWith("[Portfolio]\nTitle=Test Portfolio\n"));
+}
+
+TEST_F(StartupTest, AfterAStartWithoutTheTableTheCloseSavesTheBoxesAsTheyStand)
+{
+    writeFile(QStringLiteral("default.prt"), "[Portfolio]\nTitle=Kept\n");
+    TfrmMain& window = startAndShow();
+    ASSERT_EQ(messages.size(), 1u);
+
+    // The save finds no table to copy and closes at the first try.
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(closedSignals, 1);
+    // The refused load put nothing in the boxes: no title, the layout's period.
+    EXPECT_TRUE(readFile(QStringLiteral("default.prt")).startsWith("[Portfolio]\nPeriod=40\nDate="));
+}
+
+// --- errors that escape handlers -----------------------------------------------------------
+
+TEST_F(StartupTest, AnErrorInAHandlerIsShownAndTheProgramGoesOn)
+{
+    writeFile(QStringLiteral("default.prt"), "[Portfolio]\n");
+    TfrmMain& window = startAndShow();
+    // With no table open, a change of the period cannot be recalculated.
+    QTest::keyClick(window.edHours, Qt::Key_Up);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], QString::fromUtf8(kInactiveDataSetMessage));
+    EXPECT_EQ(window.edHours->value(), 41);
+    EXPECT_EQ(window.lbWorkLoad->text(), QStringLiteral("123"));
+    EXPECT_EQ(window.lbCapacity->text(), QStringLiteral("-31.5%"));
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(StartupTest, EndingTheProgramAfterAnErrorDoesNotSave)
+{
+    writeFile(QStringLiteral("default.prt"), "[Portfolio]\nTitle=Untouched\n");
+    TfrmMain& window = startAndShow();
+    errorChoice = ErrorChoice::EndProgram;
+    QTest::keyClick(window.edHours, Qt::Key_Up);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_EQ(closedSignals, 0);
+    EXPECT_EQ(readFile(QStringLiteral("default.prt")), QByteArray("[Portfolio]\nTitle=Untouched\n"));
+}
+
+TEST(ErrorHandling, EndingTheProgramLeavesAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setErrorPrompt([](const QString&) { return ErrorChoice::EndProgram; });
+            try {
+                throw std::runtime_error("boom");
+            } catch (...) {
+                reportCurrentException();
+            }
+            std::exit(0);   // not reached when the program ends at once
+        },
+        ::testing::ExitedWithCode(EXIT_FAILURE), "");
+}
+
+TEST(ErrorHandling, EveryEscapingErrorIsShownWithItsMessage)
+{
+    std::vector<QString> shown;
+    const ErrorPrompt previous = setErrorPrompt([&](const QString& m) {
+        shown.push_back(m);
+        return ErrorChoice::GoOn;
+    });
+    // Event delivery: an error is reported and the event counts as not handled.
+    EXPECT_FALSE(deliverReportingErrors([]() -> bool { throw std::runtime_error("Ünïcode failure"); }));
+    EXPECT_FALSE(deliverReportingErrors([]() -> bool { throw 42; }));
+    EXPECT_TRUE(deliverReportingErrors([] { return true; }));
+    // A guarded handler.
+    guarded([](int) { throw std::logic_error("handler failed"); })(1);
+    setErrorPrompt(previous);
+    EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Ünïcode failure"), QStringLiteral("Unknown error"),
+                                           QStringLiteral("handler failed")}));
+}
+
+// --- the plate image -------------------------------------------------------------------------
+
+TEST(PlateImageControl, PaintsThePictureThenThePlateAndReportsThePointer)
+{
+    PlateImage image;
+    image.resize(100, 50);
+    QImage blue(4, 4, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    image.setPicture(blue);
+    // The plate is drawn after the picture, on the same painter.
+    QObject::connect(&image, &PlateImage::paintPlate,
+                     [](QPainter& painter) { painter.fillRect(QRect(0, 0, 10, 10), Qt::green); });
+    QImage canvas(100, 50, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    image.render(&canvas);
+    EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_EQ(canvas.pixelColor(50, 30), QColor(Qt::blue)) << "the picture is stretched over the control";
+    EXPECT_EQ(canvas.pixelColor(99, 49), QColor(Qt::blue));
+
+    std::vector<QPoint> moves;
+    int clicks = 0;
+    QObject::connect(&image, &PlateImage::mouseMoved, [&](int x, int y) { moves.emplace_back(x, y); });
+    QObject::connect(&image, &PlateImage::clicked, [&] { ++clicks; });
+    EXPECT_TRUE(image.hasMouseTracking()) << "moves are reported without a button held";
+    QMouseEvent move(QEvent::MouseMove, QPointF(7, 9), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&image, &move);
+    QTest::mouseClick(&image, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(&image, Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(moves, (std::vector<QPoint>{QPoint(7, 9)}));
+}

@@ -1,0 +1,199 @@
+// Start-up: program folder, window creation order, the start-up load, the plate's
+// picture and the About page.
+#include "test_startup_support.h"
+
+#include "ui/editform.h"
+#include "ui/plateimage.h"
+#include "ui/proform.h"
+
+#include <QImage>
+#include <QTextBrowser>
+
+using startup_testing::ProjectRow;
+using startup_testing::StartupTest;
+
+TEST(ProgramFolder, IsTheFolderPartOfTheStartPathMadeFull)
+{
+    struct Case {
+        const char* startPath;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/a/b/planner", "/a/b/"},
+        {"planner", "/work/dir/"},               // a bare name: the working directory
+        {"bin/planner", "/work/dir/bin/"},       // relative: resolved once, here
+        {"./planner", "/work/dir/"},
+        {"/a/b\\planner", "/a/b\\"},             // a backslash separates as well
+        {"/planner", "/"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(programFolderFromPath(QString::fromUtf8(c.startPath), QStringLiteral("/work/dir")),
+                  QString::fromUtf8(c.expected))
+            << c.startPath;
+}
+
+TEST_F(StartupTest, WindowsAreCreatedInOrderAndTheLoadSeesOnlyTheMainWindow)
+{
+    // The missing-table message comes from the load inside the create handler.
+    bool mainOnly = false;
+    bool mainHidden = false;
+    onMessage = [&] {
+        mainOnly = frmMain != nullptr && frmEdit == nullptr && frmProjects == nullptr;
+        mainHidden = frmMain && !frmMain->isVisible();
+    };
+    writeFile(QStringLiteral("default.prt"), "[Portfolio]\nTitle=Nothing\n");
+    TfrmMain& window = startAndShow();
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("File ") + path(QStringLiteral("default.dbf")) + QStringLiteral(" not exists"));
+    EXPECT_TRUE(mainOnly);
+    EXPECT_TRUE(mainHidden) << "the message comes before the window is shown";
+    EXPECT_TRUE(errors.empty());
+
+    EXPECT_EQ(frmMain, &window);
+    EXPECT_EQ(frmEdit, windows->edit.get());
+    EXPECT_EQ(frmProjects, windows->projects.get());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(frmProjects->isVisible());
+}
+
+TEST_F(StartupTest, WithoutTheTableTheWindowKeepsItsLayoutTexts)
+{
+    writeFile(QStringLiteral("default.prt"), "[Portfolio]\nTitle=Nothing\nPeriod=160\n");
+    TfrmMain& window = startAndShow();
+
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillon Portfolio"));
+    EXPECT_EQ(window.lbWorkLoad->text(), QStringLiteral("123"));
+    EXPECT_EQ(window.lbCapacity->text(), QStringLiteral("-31.5%"));
+    EXPECT_EQ(window.lbCapacity->palette().color(QPalette::WindowText), QColor(Qt::black));
+    // The refused load changed nothing in the boxes.
+    EXPECT_EQ(window.edTitle->text(), QString());
+    EXPECT_EQ(window.edHours->value(), 40);
+    EXPECT_EQ(window.FFileName, path(QStringLiteral("default.prt")));
+    ASSERT_TRUE(window.FProjects);
+    EXPECT_TRUE(window.FProjects->empty());
+    EXPECT_FALSE(window.tblProjects->active());
+}
+
+TEST_F(StartupTest, TheDefaultPortfolioIsLoadedAndRecalculated)
+{
+    writeDefaultPortfolio({{1, QStringLiteral("Report"), 30.0}, {3, QStringLiteral("Course"), 22.6}});
+    TfrmMain& window = startAndShow();
+
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillon [") + path(QStringLiteral("default.prt")) + QStringLiteral("]"));
+    EXPECT_EQ(window.edTitle->text(), QStringLiteral("Test Portfolio"));
+    EXPECT_EQ(window.edDate->date(), QDate(2024, 3, 7));
+    EXPECT_EQ(window.lbWorkLoad->text(), QStringLiteral("52.6"));
+    EXPECT_EQ(window.lbCapacity->text(), QStringLiteral("-31.5%"));
+    EXPECT_EQ(window.lbCapacity->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(window.lbWorkLoad->palette().color(QPalette::WindowText), QColor(Qt::black));
+    ASSERT_TRUE(window.FProjects);
+    EXPECT_EQ(window.FProjects->size(), 2u);
+}
+
+TEST_F(StartupTest, CapacityWithinThePeriodIsGreen)
+{
+    writeDefaultPortfolio({{2, QStringLiteral("Support"), 10.0}});
+    TfrmMain& window = start();
+    EXPECT_EQ(window.lbWorkLoad->text(), QStringLiteral("10"));
+    EXPECT_EQ(window.lbCapacity->text(), QStringLiteral("75%"));
+    EXPECT_EQ(window.lbCapacity->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_EQ(window.lbWorkLoad->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+// --- the plate's picture ----------------------------------------------------------
+
+TEST_F(StartupTest, WithoutAPictureThePlateLiesOnTheWhitePicture)
+{
+    writeDefaultPortfolio({});
+    TfrmMain& window = start();
+    EXPECT_EQ(window.sDraw->picture().size(), QSize(240, 180));
+    EXPECT_EQ(window.sDraw->picture().pixelColor(120, 90), QColor(Qt::white));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(StartupTest, AnUnreadablePictureGivesOneErrorAndTheWhitePicture)
+{
+    QImage png(8, 8, QImage::Format_RGB32);
+    png.fill(Qt::red);
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } cases[] = {
+        {"text", [&] { writeFile(QStringLiteral("default.jpg"), "not a picture at all"); }},
+        // The extension decides the reader: a PNG named .jpg is not read.
+        {"png", [&] { ASSERT_TRUE(png.save(path(QStringLiteral("default.jpg")), "PNG")); }},
+    };
+    writeDefaultPortfolio({{1, QStringLiteral("A"), 4.0}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        windows.reset();
+        errors.clear();
+        c.write();
+        TfrmMain& window = startAndShow();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].contains(path(QStringLiteral("default.jpg")))) << errors[0].toStdString();
+        EXPECT_EQ(window.sDraw->picture().size(), QSize(240, 180));
+        EXPECT_EQ(window.sDraw->picture().pixelColor(5, 5), QColor(Qt::white));
+        // Start-up went on: the load had run, the window shows.
+        EXPECT_EQ(window.lbWorkLoad->text(), QStringLiteral("4"));
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(frmProjects != nullptr);
+    }
+}
+
+TEST_F(StartupTest, AJpegPictureIsSeenAroundThePlate)
+{
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(QColor(200, 0, 0));
+    ASSERT_TRUE(picture.save(path(QStringLiteral("default.jpg")), "JPG", 100));
+    writeDefaultPortfolio({{1, QStringLiteral("A"), 4.0}});
+    TfrmMain& window = start();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(window.sDraw->picture().size(), QSize(60, 40));
+
+    // On the screen the plate draws no background over the picture, on every paint.
+    window.sDraw->resize(1018, 625);
+    for (int paint = 0; paint < 2; ++paint) {
+        const QImage shot = window.sDraw->grab().toImage();
+        const QColor corner = shot.pixelColor(3, 3);
+        EXPECT_GT(corner.red(), 150) << "paint " << paint;
+        EXPECT_LT(corner.green(), 60) << "paint " << paint;
+    }
+}
+
+// --- the About page -----------------------------------------------------------------
+
+TEST_F(StartupTest, TheAboutPageShowsIndexHtmlWhenItExists)
+{
+    writeDefaultPortfolio({});
+    writeFile(QStringLiteral("index.html"),
+              "<html><body><p>About this <b>planner</b></p><pre>fixed</pre></body></html>");
+    TfrmMain& window = startAndShow();
+    EXPECT_TRUE(window.HtmlPanel->toPlainText().contains(QStringLiteral("About this planner")));
+    EXPECT_FALSE(window.HtmlPanel->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StartupTest, WithoutIndexHtmlTheAboutPageStaysEmptyAndNothingIsReported)
+{
+    writeDefaultPortfolio({});
+    TfrmMain& window = startAndShow();
+    EXPECT_TRUE(window.HtmlPanel->toPlainText().isEmpty());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StartupTest, TheShippedDefaultsStartCleanly)
+{
+    for (const char* name : {"default.prt", "default.dbf", "index.html"})
+        copyDefault(QString::fromLatin1(name));
+    TfrmMain& window = startAndShow();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillon [") + path(QStringLiteral("default.prt")) + QStringLiteral("]"));
+    EXPECT_FALSE(window.HtmlPanel->toPlainText().isEmpty());
+}

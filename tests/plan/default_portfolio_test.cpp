@@ -1,0 +1,69 @@
+// The sample portfolio shipped beside the program: it must open, recalculate and
+// look right on the plate at a week's capacity.
+#include "plan/recalc.h"
+#include "data/dataset.h"
+#include "text/format_settings.h"
+#include "common/test_support.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using testing_support::readFileBytes;
+using testing_support::sourcePath;
+using testing_support::writeFileBytes;
+
+TEST(DefaultPortfolio, SampleTableIsBookedButWithinAWeek)
+{
+    formatSettings().decimalSeparator = QLatin1Char('.');
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray bytes = readFileBytes(sourcePath("defaults/default.dbf"));
+    ASSERT_FALSE(bytes.isEmpty());
+    ASSERT_TRUE(writeFileBytes(dir.filePath("default.dbf"), bytes));
+
+    DataSet table;
+    setupProjectTable(table);
+    table.setFilePath(dir.path() + "/");
+    table.setTableName("default.dbf");
+    table.open();
+    ProjectList projects;
+    PortfolioFigures figures;
+    const FigureTexts texts = RecalcPortfolio(table, 40, projects, figures);
+
+    EXPECT_GE(projects.size(), 5u);
+    EXPECT_LE(projects.size(), 7u);
+    EXPECT_GT(figures.totalHours, 30.0);
+    EXPECT_FALSE(texts.capacityNegative);
+    std::set<int> priorities;
+    std::set<QString> ids;
+    const QRegularExpression guid("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
+    for (const auto& p : projects) {
+        priorities.insert(p->Priority);
+        ids.insert(p->ID);
+        EXPECT_TRUE(guid.match(p->ID).hasMatch()) << p->ID.toStdString();
+        EXPECT_FALSE(p->Title.isEmpty());
+        EXPECT_GE(p->Hours, 1.3) << "every strip tall enough for its label";
+        EXPECT_GE(p->Compl, 1);
+        EXPECT_LE(p->Compl, 3);
+        EXPECT_GE(p->Stress, 1);
+        EXPECT_LE(p->Stress, 3);
+    }
+    EXPECT_EQ(priorities, (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(ids.size(), projects.size());
+}
+
+TEST(DefaultPortfolio, SettingsFileHoldsTheFourKeys)
+{
+    const QString text = QString::fromUtf8(readFileBytes(sourcePath("defaults/default.prt")));
+    EXPECT_TRUE(text.startsWith("[Portfolio]\n"));
+    EXPECT_TRUE(text.contains("\nPeriod=40\n"));
+    EXPECT_TRUE(text.contains("\nDate=12/12/26\n"));
+    EXPECT_TRUE(text.contains("\nView=0\n"));
+    EXPECT_TRUE(text.contains("\nTitle="));
+    EXPECT_FALSE(text.contains('\r'));
+}

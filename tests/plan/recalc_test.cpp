@@ -1,0 +1,254 @@
+// The recalculation over a real project table: the walk, the figures and their
+// texts, the order of the list and what an error leaves behind.
+#include "plan/recalc.h"
+#include "data/dataset.h"
+#include "text/format_settings.h"
+#include "project_table_fixture.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+
+using plan_test::ProjectRow;
+using plan_test::writeProjectTable;
+
+namespace {
+
+class Recalc : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    DataSet table;
+    ProjectList projects;
+    PortfolioFigures figures;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        formatSettings().decimalSeparator = QLatin1Char('.');
+        setupProjectTable(table);
+    }
+
+    void open(const std::vector<ProjectRow>& rows)
+    {
+        const QString path = dir.filePath("projects.dbf");
+        ASSERT_TRUE(writeProjectTable(path, rows));
+        table.setFilePath(dir.path() + "/");
+        table.setTableName("projects.dbf");
+        table.open();
+    }
+
+    FigureTexts recalc(int period = 40) { return RecalcPortfolio(table, period, projects, figures); }
+};
+
+std::vector<ProjectRow> rowsWithHours(std::initializer_list<double> hours)
+{
+    std::vector<ProjectRow> rows;
+    for (double h : hours) {
+        ProjectRow r;
+        r.hours = h;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(Recalc, FiguresAndTheirTexts)
+{
+    struct Case {
+        std::initializer_list<double> hours;
+        int period;
+        const char* workLoad;
+        const char* capacity;
+        bool negative;
+    };
+    const Case cases[] = {
+        {{}, 40, "0", "100%", false},
+        {{40}, 40, "40", "0%", false},           // zero is green
+        {{40.01}, 40, "40", "-0%", true},        // about -0.025
+        {{52.6}, 40, "52.6", "-31.5%", true},
+        {{52.58}, 40, "52.6", "-31.4%", true},   // -31.45 held just above, in magnitude below, the half
+        {{12.25}, 40, "12.3", "69.4%", false},
+        {{8, 4.5, 0.25}, 160, "12.8", "92%", false},
+        {{10, -4}, 40, "6", "85%", false},       // negative hours lower the total
+        {{1234.5}, 10000, "1234.5", "87.7%", false},
+    };
+    for (const Case& c : cases) {
+        table.close();
+        open(rowsWithHours(c.hours));
+        const FigureTexts texts = recalc(c.period);
+        EXPECT_EQ(texts.workLoad, c.workLoad) << c.workLoad;
+        EXPECT_EQ(texts.capacity, c.capacity) << c.capacity;
+        EXPECT_EQ(texts.capacityNegative, c.negative) << c.capacity;
+        EXPECT_EQ(figures.capacity, c.period);
+        EXPECT_EQ(projects.size(), c.hours.size());
+    }
+}
+
+TEST_F(Recalc, SumAndPercentageUseExtendedPrecision)
+{
+    open(rowsWithHours({40.01}));
+    recalc(40);
+    EXPECT_EQ(figures.totalHours, 40.01);
+    const long double expected = (40.0L - 40.01) / 40.0L * 100.0L;
+    EXPECT_EQ(figures.freePercent, static_cast<double>(expected));
+    EXPECT_LT(figures.freePercent, 0.0);
+    EXPECT_GT(figures.freePercent, -0.026);
+}
+
+TEST_F(Recalc, EmptyTableGivesFullCapacityAndNoCurrentRecord)
+{
+    open({});
+    figures.totalHours = 12;
+    const FigureTexts texts = recalc(40);
+    EXPECT_TRUE(projects.empty());
+    EXPECT_EQ(figures.totalHours, 0.0);
+    EXPECT_EQ(figures.freePercent, 100.0);
+    EXPECT_EQ(texts.workLoad, "0");
+    EXPECT_EQ(texts.capacity, "100%");
+    EXPECT_FALSE(texts.capacityNegative);
+    EXPECT_EQ(table.recNo(), -1);
+}
+
+TEST_F(Recalc, ListIsSortedByPriorityAndCopiesEveryColumn)
+{
+    std::vector<ProjectRow> rows(4);
+    const int priorities[] = {3, 1, 2, 1};
+    for (int i = 0; i < 4; ++i) {
+        rows[i].priority = priorities[i];
+        rows[i].title = QString::fromUtf8("Projekt Nr. %1 – Ölfeld").arg(i);
+        rows[i].hours = 1.5 + i;
+        rows[i].compl_ = 1 + i % 3;
+        rows[i].stress = 3 - i % 3;
+        rows[i].notes = QString("note %1").arg(i);
+        rows[i].id = QString("{6F9619FF-8B86-D011-B42D-00C04FC964F%1}").arg(i);
+    }
+    open(rows);
+    recalc();
+    ASSERT_EQ(projects.size(), 4u);
+    EXPECT_EQ(projects[0]->Priority, 1);
+    EXPECT_EQ(projects[1]->Priority, 1);
+    EXPECT_EQ(projects[2]->Priority, 2);
+    EXPECT_EQ(projects[3]->Priority, 3);
+    // The two of priority 1 are rows 1 and 3, in either order.
+    QStringList firstTwo{projects[0]->ID, projects[1]->ID};
+    firstTwo.sort();
+    EXPECT_EQ(firstTwo, (QStringList{"{6F9619FF-8B86-D011-B42D-00C04FC964F1}", "{6F9619FF-8B86-D011-B42D-00C04FC964F3}"}));
+
+    const TProject& low = *projects[3];
+    EXPECT_EQ(low.ID, "{6F9619FF-8B86-D011-B42D-00C04FC964F0}");
+    EXPECT_EQ(low.Title, QString::fromUtf8("Projekt Nr. 0 – Ölfeld"));
+    EXPECT_EQ(low.Hours, 1.5);
+    EXPECT_EQ(low.Compl, 1);
+    EXPECT_EQ(low.Stress, 3);
+    EXPECT_EQ(low.Notes, "note 0");
+    EXPECT_EQ(figures.totalHours, 1.5 + 2.5 + 3.5 + 4.5);
+}
+
+TEST_F(Recalc, ColumnsWithoutValueReadAsZero)
+{
+    std::vector<ProjectRow> rows(3);
+    rows[0].priority = 2;
+    rows[0].hours = 5;
+    rows[1].priority = std::nullopt; // no priority: 0, before High
+    rows[1].hours = 3;
+    rows[2].priority = 1;
+    rows[2].hours = std::nullopt;    // no hours: adds nothing
+    open(rows);
+    const FigureTexts texts = recalc();
+    ASSERT_EQ(projects.size(), 3u);
+    EXPECT_EQ(projects[0]->Priority, 0);
+    EXPECT_EQ(projects[0]->Hours, 3.0);
+    EXPECT_EQ(projects[1]->Priority, 1);
+    EXPECT_EQ(projects[1]->Hours, 0.0);
+    EXPECT_EQ(figures.totalHours, 8.0);
+    EXPECT_EQ(texts.workLoad, "8");
+}
+
+TEST_F(Recalc, RebuildsEveryObjectWithEmptyRectangles)
+{
+    open(rowsWithHours({5, 6}));
+    recalc();
+    for (auto& p : projects) {
+        p->Rect = ProjectRect{1, 2, 3, 4};
+        p->Selected = true;
+    }
+    recalc();
+    ASSERT_EQ(projects.size(), 2u);
+    for (const auto& p : projects) {
+        EXPECT_EQ(p->Rect, ProjectRect{});
+        EXPECT_FALSE(p->Selected);
+    }
+}
+
+TEST_F(Recalc, WalkLeavesTheLastRecordCurrent)
+{
+    open(rowsWithHours({1, 2, 3, 4, 5}));
+    table.setRecNo(1);
+    recalc();
+    EXPECT_EQ(table.recNo(), 4);
+}
+
+TEST_F(Recalc, RunsInsideAPostAndLeavesTheLastRecordCurrent)
+{
+    open(rowsWithHours({1, 2, 3, 4, 5}));
+    table.afterPost = [this](DataSet& t) { RecalcPortfolio(t, 40, projects, figures); };
+    table.setRecNo(1);
+    table.edit();
+    table.fieldByName("HOURS").setAsFloat(12);
+    table.post();
+    EXPECT_EQ(table.recNo(), 4);
+    EXPECT_EQ(figures.totalHours, 1 + 12 + 3 + 4 + 5);
+    EXPECT_EQ(projects.size(), 5u);
+}
+
+TEST_F(Recalc, DeletedRecordsAreNotCounted)
+{
+    std::vector<ProjectRow> rows = rowsWithHours({3, 4, 5});
+    rows[1].deleted = true;
+    open(rows);
+    recalc();
+    EXPECT_EQ(projects.size(), 2u);
+    EXPECT_EQ(figures.totalHours, 8.0);
+}
+
+TEST_F(Recalc, ClosedTableStopsAfterEmptyingTheList)
+{
+    open(rowsWithHours({5, 30}));
+    const FigureTexts first = recalc(40);
+    ASSERT_EQ(figures.freePercent, 12.5);
+    table.close();
+    try {
+        recalc(160);
+        FAIL() << "no error";
+    } catch (const DataSetError& e) {
+        EXPECT_STREQ(e.what(), "Operation cannot be performed on an inactive dataset");
+    }
+    EXPECT_TRUE(projects.empty());
+    EXPECT_EQ(figures.totalHours, 0.0);
+    EXPECT_EQ(figures.capacity, 40.0);      // untouched
+    EXPECT_EQ(figures.freePercent, 12.5);
+    EXPECT_EQ(first.capacity, "12.5%");
+}
+
+TEST_F(Recalc, PeriodOutsideItsLimitsIsHeldInside)
+{
+    // The period box never gives such values; held here so that nothing divides by 0.
+    open(rowsWithHours({2}));
+    recalc(0);
+    EXPECT_EQ(figures.capacity, 1.0);
+    EXPECT_EQ(figures.freePercent, -100.0);
+    recalc(20000);
+    EXPECT_EQ(figures.capacity, 10000.0);
+}
+
+TEST_F(Recalc, DecimalSeparatorComesFromTheFormatSettings)
+{
+    formatSettings().decimalSeparator = QLatin1Char(',');
+    open(rowsWithHours({52.6}));
+    const FigureTexts texts = recalc(40);
+    formatSettings().decimalSeparator = QLatin1Char('.');
+    EXPECT_EQ(texts.workLoad, "52,6");
+    EXPECT_EQ(texts.capacity, "-31,5%");
+}

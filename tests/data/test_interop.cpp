@@ -1,0 +1,195 @@
+// Tables shared with independent dBase readers and writers: Debian's python3-dbfread
+// reads what the program writes, and a table that python3-dbf wrote (checked in with
+// the script that made it, under fixtures/) reads correctly in the program.
+#include "data_fixture.h"
+
+#include "common/test_support.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QProcess>
+
+#include <cmath>
+
+using testing_support::sourcePath;
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+constexpr int kModuleMissing = 77;
+
+// Reads the table with dbfread; every record as an array of the seven columns in
+// file order (null for a column without value). Deleted records are skipped, as
+// dbfread does by default.
+const char* const kDbfreadScript = R"(
+import json, sys
+try:
+    import dbfread
+except ImportError:
+    sys.exit(77)
+rows = []
+for record in dbfread.DBF(sys.argv[1], encoding='utf-8', char_decode_errors='strict'):
+    rows.append([record[n] for n in ('PRIORITY', 'TITLE', 'COMPL', 'STRESS', 'NOTES', 'ID', 'HOURS')])
+sys.stdout.write(json.dumps(rows, ensure_ascii=False))
+)";
+
+// Runs the reader; skips the calling test when Python or the module is missing.
+#define READ_WITH_DBFREAD(path, rowsOut)                                                              \
+    do {                                                                                              \
+        if (!QFile::exists(kPython))                                                                  \
+            GTEST_SKIP() << "no /usr/bin/python3";                                                    \
+        QProcess python;                                                                              \
+        python.start(kPython, {QStringLiteral("-c"), QString::fromLatin1(kDbfreadScript), (path)});   \
+        ASSERT_TRUE(python.waitForFinished(60000));                                                   \
+        if (python.exitCode() == kModuleMissing)                                                      \
+            GTEST_SKIP() << "python3-dbfread is not installed";                                       \
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();               \
+        QJsonParseError error{};                                                                      \
+        const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput(), &error);     \
+        ASSERT_EQ(error.error, QJsonParseError::NoError);                                             \
+        (rowsOut) = doc.array();                                                                      \
+    } while (false)
+
+class InteropTest : public ProjectTableTest {};
+
+TEST_F(InteropTest, AnIndependentReaderReadsWhatTheProgramWrites)
+{
+    table->open();
+    addProject(1, QStringLiteral("Quarterly report"), 12.5, 2, 3, QString());
+    addProject(3, QStringLiteral("Tax return   "), 8, 1, 1, QStringLiteral("before May"));
+    addProject(2, QStringLiteral("Café – ünïcode € 😀"), 0.1 + 0.2, 3, 2, QStringLiteral("line one\nline two\ttab"));
+    addProject(1, QStringLiteral("deleted"), 1, 1, 1, QString());
+    table->deleteRecord();
+    addProject(-32768, QString(100, QChar(0x00E9)).left(60), -1234.5678, 32767, 0, QString(300, QLatin1Char('n')));
+    addProject(2, QStringLiteral("big and small"), 1e300, 1, 1, QString());
+    addProject(2, QStringLiteral("tiny"), 5e-324, 1, 1, QString());
+    table->append();
+    f("TITLE").setAsString(QStringLiteral("no values"));
+    for (const char* name : {"PRIORITY", "HOURS", "COMPL", "STRESS"})
+        f(name).clear();
+    const QString lastId = f("ID").asString();
+    table->post();
+    // Edits in place and a cancelled append leave the file readable too.
+    table->first();
+    table->edit();
+    f("NOTES").setAsString(QStringLiteral("edited"));
+    table->post();
+    table->append();
+    table->cancel();
+    table->close();
+
+    QJsonArray rows;
+    READ_WITH_DBFREAD(path, rows);
+
+    // What the program reads, column by column, must be what dbfread reads.
+    table->open();
+    int row = 0;
+    for (table->first(); !table->eof(); table->next(), ++row) {
+        ASSERT_LT(row, rows.size());
+        const QJsonArray r = rows[row].toArray();
+        SCOPED_TRACE(row);
+        EXPECT_EQ(r[1].toString(), f("TITLE").asString());
+        EXPECT_EQ(r[4].toString(), f("NOTES").asString());
+        EXPECT_EQ(r[5].toString(), f("ID").asString());
+        for (int c : {0, 2, 3}) {
+            const char* name = c == 0 ? "PRIORITY" : c == 2 ? "COMPL" : "STRESS";
+            if (f(name).isNull())
+                EXPECT_TRUE(r[c].isNull()) << name;
+            else
+                EXPECT_EQ(r[c].toInt(), f(name).asInteger()) << name;
+        }
+        if (f("HOURS").isNull())
+            EXPECT_TRUE(r[6].isNull());
+        else
+            EXPECT_EQ(r[6].toDouble(), f("HOURS").asFloat());
+    }
+    EXPECT_EQ(row, rows.size());
+    ASSERT_EQ(rows.size(), 7);
+    EXPECT_EQ(rows[0].toArray()[4].toString(), QStringLiteral("edited"));
+    EXPECT_EQ(rows[1].toArray()[1].toString(), QStringLiteral("Tax return"));
+    EXPECT_EQ(rows[2].toArray()[1].toString(), QStringLiteral("Café – ünïcode € 😀"));
+    EXPECT_EQ(rows[2].toArray()[6].toDouble(), 0.1 + 0.2);
+    EXPECT_EQ(rows[3].toArray()[0].toInt(), -32768);
+    EXPECT_EQ(rows[3].toArray()[4].toString(), QString(250, QLatin1Char('n')));
+    EXPECT_EQ(rows[4].toArray()[6].toDouble(), 1e300);
+    EXPECT_EQ(rows[5].toArray()[6].toDouble(), 5e-324);
+    EXPECT_EQ(rows[6].toArray()[5].toString(), lastId);
+    EXPECT_TRUE(rows[6].toArray()[6].isNull());
+}
+
+TEST_F(InteropTest, AnEmptiedTableReadsAsEmptyInAnIndependentReader)
+{
+    table->open();
+    addTitles({"a", "b"});
+    table->emptyTable();
+    table->close();
+    QJsonArray rows;
+    READ_WITH_DBFREAD(path, rows);
+    EXPECT_TRUE(rows.isEmpty());
+}
+
+TEST_F(InteropTest, ATableOfAnIndependentWriterReadsCorrectly)
+{
+    // A copy, so that the checked-in fixture is never written.
+    const QString fixture = sourcePath(QStringLiteral("tests/data/fixtures/python_dbf_projects.dbf"));
+    ASSERT_TRUE(QFile::exists(fixture));
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(fixture, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+
+    table->open();
+    struct Row {
+        const char* priorityName;
+        int priority;
+        const char* title;
+        int complexity, stress;
+        const char* notes;
+        const char* id;
+        const char* hoursText; // general form
+        const char* hoursDisplay;
+    };
+    const Row expected[] = {
+        {"High", 1, "Quarterly report", 2, 3, "", "{6F9619FF-8B86-D011-B42D-00C04FC964FF}", "12.5", "12.5"},
+        {"Low", 3, "Tax return", 1, 1, "before May", "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}", "8", "8.0"},
+        {"Medium", 2, "Café menu – ünïcode €", 3, 2, "line one\nline two", "{00000000-0000-0000-0000-000000000001}", "7.26", "7.3"},
+        {"", 0, "Garden shed", 1, 1, "x", "{00000000-0000-0000-0000-000000000002}", "-3.25", "-3.3"},
+        {"", 0, "no values", 0, 0, "", "{00000000-0000-0000-0000-000000000003}", "", ""},
+    };
+    int row = 0;
+    for (table->first(); !table->eof(); table->next(), ++row) {
+        ASSERT_LT(row, int(std::size(expected)));
+        const Row& e = expected[row];
+        SCOPED_TRACE(e.title);
+        EXPECT_EQ(f("PRIORITY_NAME").asString(), QString::fromUtf8(e.priorityName));
+        EXPECT_EQ(f("PRIORITY").asInteger(), e.priority);
+        EXPECT_EQ(f("TITLE").asString(), QString::fromUtf8(e.title));
+        EXPECT_EQ(f("COMPL").asInteger(), e.complexity);
+        EXPECT_EQ(f("STRESS").asInteger(), e.stress);
+        EXPECT_EQ(f("NOTES").asString(), QString::fromUtf8(e.notes));
+        EXPECT_EQ(f("ID").asString(), QString::fromUtf8(e.id));
+        EXPECT_EQ(f("HOURS").asString(), QString::fromUtf8(e.hoursText));
+        EXPECT_EQ(f("HOURS").displayText(), QString::fromUtf8(e.hoursDisplay));
+    }
+    EXPECT_EQ(row, int(std::size(expected))); // the deleted record is invisible
+    EXPECT_FALSE(table->locate(QStringLiteral("ID"), QStringLiteral("{00000000-0000-0000-0000-0000000000DE}")));
+    EXPECT_TRUE(table->locate(QStringLiteral("ID"), QStringLiteral("{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}")));
+
+    // The program's own records go into that table, in its column layout.
+    table->append();
+    f("TITLE").setAsString(QStringLiteral("added by Quillon"));
+    f("HOURS").setAsFloat(2.75);
+    table->post();
+    table->close();
+    table->open();
+    EXPECT_EQ(table->recordCount(), 6);
+
+    QJsonArray rows;
+    READ_WITH_DBFREAD(path, rows);
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows[5].toArray()[1].toString(), QStringLiteral("added by Quillon"));
+    EXPECT_EQ(rows[5].toArray()[6].toDouble(), 2.75);
+}
+
+} // namespace

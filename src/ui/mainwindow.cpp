@@ -67,6 +67,7 @@ TfrmMain::TfrmMain(QWidget* parent)
       FFreePercent(FFigures.freePercent)
 {
     frmMain = this;
+    initLayoutResources();
     setupUi(this);
     applyLayoutSettings();
     connectHandlers();

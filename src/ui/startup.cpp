@@ -45,8 +45,14 @@ void setProgramFolder(const QString& folder)
     DataSet::setDefaultFolder(folder);
 }
 
+void initLayoutResources()
+{
+    Q_INIT_RESOURCE(layouts);
+}
+
 QIcon applicationIcon()
 {
+    initLayoutResources();
     QIcon icon;
     for (const char* name : {":/layouts/quillon-48.png", ":/layouts/quillon-128.png"}) {
         const QString path = QString::fromLatin1(name);

@@ -20,6 +20,10 @@ QString programFolder();
 // Sets the program folder and makes the table layer resolve empty folders to it.
 void setProgramFolder(const QString& folder);
 
+// Makes the layouts' pictures (icon, header miniature) available; they live in the
+// widget library, whose resources are not registered by themselves.
+void initLayoutResources();
+
 // The application icon from the 48 and 128 pixel pictures of the layouts.
 QIcon applicationIcon();
 

@@ -83,6 +83,10 @@ TEST_F(StartupTest, PagesMenusAndThePeriodBoxAreAsLaidOut)
     EXPECT_EQ(window.edHours->maximum(), 10000);
     EXPECT_EQ(window.edHours->toolTip(), QStringLiteral("Week = 40 hours\r\nMonth = 160 hours\r\nYear = 2080 hours"));
     EXPECT_EQ(window.sDraw->focusPolicy(), Qt::NoFocus);
+
+    // The layouts' pictures live in the widget library and must be registered.
+    EXPECT_FALSE(window.Image1->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_EQ(applicationIcon().availableSizes(), (QList<QSize>{QSize(48, 48), QSize(128, 128)}));
 }
 
 TEST_F(StartupTest, ChoosingAListPositionKeepsOneItemChecked)

@@ -91,7 +91,7 @@ ReportDesignerWindow::ReportDesignerWindow(const QDomDocument& design, const QSt
     };
     showPropertiesOfSelection();
     m_designer->setModified(false);
-    resize(1100, 800);
+    resize(1200, 860);
     m_guard->restore();
 }
 

@@ -1,0 +1,164 @@
+#include "ui/dbcontrols.h"
+
+#include "data/dataset.h"
+#include "text/format_settings.h"
+#include "ui/datasource.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QRadioButton>
+
+void bindControl(FieldLink* link, DataSource* source, const QString& fieldName)
+{
+    link->setDataField(fieldName);
+    link->setDataSource(source);
+}
+
+// --- DBEdit ------------------------------------------------------------------
+
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
+{
+    m_link = new FieldLink(
+        this, [this](const Field* field) { setText(field ? field->displayText() : QString()); },
+        [this] { return text(); });
+    connect(this, &QLineEdit::textChanged, m_link, &FieldLink::controlChanged);
+}
+
+bool DBEdit::isValidFloatChar(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-')
+        || c == QLatin1Char('E') || c == QLatin1Char('e') || c == formatSettings().decimalSeparator;
+}
+
+void DBEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        // The box uses Escape itself: back to the column's value, the dialog stays.
+        m_link->reset();
+        selectAll();
+        event->accept();
+        return;
+    }
+    const Field* column = m_link->field();
+    const QString typed = event->text();
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (column && column->kind() == FieldKind::Float && !typed.isEmpty() && !command) {
+        bool printable = true;
+        bool valid = true;
+        for (QChar c : typed) {
+            printable = printable && c.isPrint();
+            valid = valid && isValidFloatChar(c);
+        }
+        if (printable && !valid) {
+            event->accept(); // dropped, and the record stays as it is
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// --- DBMemo ------------------------------------------------------------------
+
+DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    m_link = new FieldLink(
+        this,
+        [this](const Field* field) {
+            const QString text = field ? field->asString() : QString();
+            // Relaying out the document is the costly part; skip it when nothing changes.
+            if (text != toPlainText())
+                setPlainText(text);
+        },
+        [this] { return toPlainText(); });
+    connect(this, &QPlainTextEdit::textChanged, m_link, &FieldLink::controlChanged);
+}
+
+// --- DBComboBox --------------------------------------------------------------
+
+DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(false);
+    m_link = new FieldLink(
+        this,
+        [this](const Field* field) {
+            setCurrentIndex(field ? findText(field->asString(), Qt::MatchExactly | Qt::MatchCaseSensitive) : -1);
+        },
+        [this] { return currentText(); });
+    connect(this, qOverload<int>(&QComboBox::currentIndexChanged), m_link, &FieldLink::controlChanged);
+}
+
+// --- DBRadioGroup ------------------------------------------------------------
+
+DBRadioGroup::DBRadioGroup(QWidget* parent) : QGroupBox(parent), m_group(new QButtonGroup(this))
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 2, 8, 2);
+    m_link = new FieldLink(
+        this, [this](const Field* field) { showValue(field ? field->asString() : QString()); },
+        [this] { return value(); });
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        updateTabStop();
+        if (checked)
+            m_link->controlChanged();
+    });
+}
+
+void DBRadioGroup::setItems(const QStringList& items, const QStringList& values, int columns)
+{
+    for (QRadioButton* old : m_buttons)
+        delete old;
+    m_buttons.clear();
+    m_values.clear();
+    auto* grid = static_cast<QGridLayout*>(layout());
+    columns = std::max(columns, 1);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* radio = new QRadioButton(items[i], this);
+        m_group->addButton(radio, i);
+        grid->addWidget(radio, i / columns, i % columns);
+        m_buttons.push_back(radio);
+        m_values << (i < values.size() ? values[i] : items[i]);
+    }
+    m_link->reset();
+}
+
+QRadioButton* DBRadioGroup::button(int index) const
+{
+    return index >= 0 && index < buttonCount() ? m_buttons[static_cast<size_t>(index)] : nullptr;
+}
+
+int DBRadioGroup::checkedIndex() const
+{
+    return m_group->checkedId();
+}
+
+QString DBRadioGroup::value() const
+{
+    const int index = checkedIndex();
+    return index >= 0 ? m_values[index] : QString();
+}
+
+void DBRadioGroup::showValue(const QString& value)
+{
+    const int index = m_values.indexOf(value);
+    if (index >= 0) {
+        m_buttons[static_cast<size_t>(index)]->setChecked(true);
+    } else {
+        // An exclusive group cannot uncheck its last button by itself.
+        m_group->setExclusive(false);
+        for (QRadioButton* radio : m_buttons)
+            radio->setChecked(false);
+        m_group->setExclusive(true);
+    }
+    updateTabStop();
+}
+
+void DBRadioGroup::updateTabStop()
+{
+    // The group is one stop of the Tab key: its checked button, or the first one
+    // when none is checked; arrow keys move between the buttons.
+    const int stop = std::max(checkedIndex(), 0);
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setFocusPolicy(static_cast<int>(i) == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}

@@ -1,0 +1,143 @@
+#include "test_editing_fixture.h"
+
+#include "data/project_table.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace editing_tests {
+
+class ProgramFixture::ShowWatcher : public QObject {
+public:
+    explicit ShowWatcher(ProgramFixture& fixture) : m_fixture(fixture) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !static_cast<QWidget*>(watched)->isHidden())
+            m_fixture.dialogShown();
+        return false;
+    }
+
+private:
+    ProgramFixture& m_fixture;
+};
+
+ProgramFixture::ProgramFixture(const std::vector<NewRow>& rows)
+{
+    EXPECT_TRUE(m_dir.isValid());
+    m_folder = m_dir.path() + QLatin1Char('/');
+    QFile prt(m_folder + QStringLiteral("default.prt"));
+    EXPECT_TRUE(prt.open(QIODevice::WriteOnly));
+    prt.write("[Portfolio]\nTitle=Test portfolio\nPeriod=40\nView=0\n");
+    prt.close();
+    createProjectTableFile(tablePath());
+    {
+        DataSet writer;
+        setupProjectTable(writer);
+        writer.setTableName(tablePath());
+        writer.open();
+        appendRows(writer, rows);
+        writer.close();
+    }
+
+    m_previousError = setErrorPrompt([this](const QString& message) {
+        errors.push_back(message);
+        return ErrorChoice::GoOn;
+    });
+    m_previousMessage = setMessagePrompt([this](const QString& text) { messages.push_back(text); });
+
+    setProgramFolder(m_folder);
+    m_windows = createProgramWindows();
+    m_watcher = std::make_unique<ShowWatcher>(*this);
+    m_windows->edit->installEventFilter(m_watcher.get());
+    m_recalculated = std::make_unique<QSignalSpy>(m_windows->main.get(), &TfrmMain::recalculated);
+    showMainWindow(*m_windows->main);
+    m_windows->main->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(m_windows->main.get()));
+    QCoreApplication::processEvents();
+    resetCounters();
+}
+
+ProgramFixture::~ProgramFixture()
+{
+    if (m_windows && m_windows->edit)
+        m_windows->edit->removeEventFilter(m_watcher.get());
+    m_windows.reset();
+    setErrorPrompt(m_previousError);
+    setMessagePrompt(m_previousMessage);
+}
+
+QStringList ProgramFixture::storedTitles() const
+{
+    QStringList titles;
+    for (const StoredRow& row : stored())
+        titles << row.title;
+    return titles;
+}
+
+void ProgramFixture::whenDialogShows(std::function<void(TfrmEdit&)> action)
+{
+    m_script.push_back(std::move(action));
+}
+
+void ProgramFixture::resetCounters()
+{
+    m_recalculated->clear();
+    errors.clear();
+    messages.clear();
+    m_shows = 0;
+}
+
+bool ProgramFixture::dialogShown()
+{
+    ++m_shows;
+    TfrmEdit* shown = m_windows->edit.get();
+    std::function<void(TfrmEdit&)> action;
+    if (!m_script.empty()) {
+        action = std::move(m_script.front());
+        m_script.pop_front();
+    }
+    QTimer::singleShot(0, shown, [shown, action] {
+        if (!action) {
+            ADD_FAILURE() << "the details dialog opened unexpectedly";
+            shown->done(TfrmEdit::mrCancel);
+            return;
+        }
+        EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
+        // The offscreen platform does not activate again a window that it still
+        // counts as active; a desktop does, and the focus goes to the dialog.
+        if (QApplication::activeWindow() != shown)
+            QApplication::setActiveWindow(shown);
+        action(*shown);
+        if (shown->isVisible()) {
+            ADD_FAILURE() << "the dialog action left the dialog open";
+            shown->done(TfrmEdit::mrCancel);
+        }
+    });
+    return false;
+}
+
+void pressOk(TfrmEdit& dialog)
+{
+    QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+}
+
+void pressCancel(TfrmEdit& dialog)
+{
+    QTest::mouseClick(dialog.BitBtn2, Qt::LeftButton);
+}
+
+void typeTitleAndOk(TfrmEdit& dialog, const QString& title)
+{
+    dialog.edTitle->selectAll();
+    QTest::keyClicks(dialog.edTitle, title);
+    pressOk(dialog);
+}
+
+} // namespace editing_tests

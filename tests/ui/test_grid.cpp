@@ -1,0 +1,249 @@
+// The read-only project grid over a real table: columns, cells, the indicator,
+// and the current record following the selected row and back.
+#include "test_binding_fixture.h"
+
+#include "ui/application.h"
+#include "ui/dbgrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace editing_tests;
+
+namespace {
+
+class GridOverTable : public ::testing::Test {
+protected:
+    explicit GridOverTable(std::vector<NewRow> rows = {{1, "Alpha", 7.26, 2, 3, "a note"},
+                                                       {2, "Beta", 4, 1, 1, ""},
+                                                       {3, "Gamma", 0, 3, 2, "g"},
+                                                       {9, "Odd", -1.5, 1, 1, ""}})
+        : data(rows)
+    {
+        auto* box = new QVBoxLayout(&window);
+        grid = new DBGrid(&window);
+        other = new QLineEdit(&window);
+        box->addWidget(grid);
+        box->addWidget(other);
+        window.resize(1100, 500);
+        grid->setDataSource(&data.source);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+
+    QString cell(int row, int column) const { return grid->model()->index(row, column).data().toString(); }
+    QString marker(int row) const { return grid->model()->headerData(row, Qt::Vertical).toString(); }
+    void clickRow(int row, int column = 1)
+    {
+        const QRect box = grid->visualRect(grid->model()->index(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+    }
+    int selectedRow() const { return grid->currentIndex().row(); }
+
+    ProjectTable data;
+    QWidget window;
+    DBGrid* grid;
+    QLineEdit* other;
+};
+
+} // namespace
+
+TEST_F(GridOverTable, SixColumnsWithTheirTitlesAndWidths)
+{
+    const std::vector<std::pair<QString, int>> expected{
+        {"Priority", 60}, {"Project Title", 250}, {"Level of Effort (hours)", 170},
+        {"Complexity Factor", 140}, {"Stress Level", 98}, {"Notes", 250}};
+    ASSERT_EQ(grid->model()->columnCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(grid->model()->headerData(i, Qt::Horizontal).toString(), expected[i].first);
+        EXPECT_EQ(grid->model()->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        EXPECT_EQ(grid->columnWidth(i), expected[i].second);
+    }
+    EXPECT_EQ(grid->columnTitles(), (QStringList{"Priority", "Project Title", "Level of Effort (hours)",
+                                                 "Complexity Factor", "Stress Level", "Notes"}));
+    const QHeaderView* titles = grid->horizontalHeader();
+    EXPECT_EQ(titles->font().family(), "Tahoma");
+    EXPECT_EQ(titles->font().pixelSize(), 15);
+    EXPECT_FALSE(titles->sectionsMovable());
+    EXPECT_EQ(titles->sectionResizeMode(0), QHeaderView::Fixed);
+    EXPECT_EQ(titles->sectionResizeMode(5), QHeaderView::Fixed);
+}
+
+TEST_F(GridOverTable, CellsShowTheDisplayTexts)
+{
+    ASSERT_EQ(grid->model()->rowCount(), 4);
+    const std::vector<QStringList> expected{{"High", "Alpha", "7.3", "2", "3", "a note"},
+                                            {"Medium", "Beta", "4.0", "1", "1", ""},
+                                            {"Low", "Gamma", "0.0", "3", "2", "g"},
+                                            {"", "Odd", "-1.5", "1", "1", ""}};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 6; ++column)
+            EXPECT_EQ(cell(row, column), expected[row][column]) << row << "," << column;
+}
+
+TEST_F(GridOverTable, NothingCanBeEditedInTheGrid)
+{
+    EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 1)) & Qt::ItemIsEditable);
+    grid->setFocus();
+    clickRow(1);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
+    QTest::keyClicks(grid, "typed");
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_TRUE(grid->viewport()->findChildren<QWidget*>().isEmpty()); // no cell editor
+    EXPECT_EQ(data.table.state(), DataSetState::dsBrowse);
+    EXPECT_EQ(data.stored()[1].title, "Beta");
+}
+
+TEST_F(GridOverTable, IndicatorMarksTheCurrentRecordAndItsState)
+{
+    data.table.setRecNo(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(marker(2), DataSetTableModel::browseMarker());
+    EXPECT_EQ(marker(1), "");
+    data.table.edit();
+    EXPECT_EQ(marker(2), DataSetTableModel::editMarker());
+    data.table.cancel();
+    data.table.append();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->model()->rowCount(), 5);
+    EXPECT_EQ(marker(4), DataSetTableModel::insertMarker());
+    EXPECT_EQ(cell(4, 0), "High");
+    EXPECT_EQ(selectedRow(), 4);
+    data.table.cancel();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+}
+
+TEST_F(GridOverTable, CurrentRecordFollowsTheSelectedRow)
+{
+    clickRow(1);
+    EXPECT_EQ(data.table.recNo(), 1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(data.table.recNo(), 2);
+    QTest::keyClick(grid, Qt::Key_Right); // another cell of the same row
+    EXPECT_EQ(data.table.recNo(), 2);
+    EXPECT_EQ(data.table.fieldByName("TITLE").asString(), "Gamma");
+}
+
+TEST_F(GridOverTable, SelectedRowFollowsTheTable)
+{
+    data.table.setRecNo(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selectedRow(), 1);
+    ASSERT_TRUE(data.table.locate("TITLE", "Gamma"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selectedRow(), 2);
+    // A walk leaves the last record current, and the view on it.
+    for (data.table.first(); !data.table.eof(); data.table.next()) {
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selectedRow(), 3);
+    EXPECT_EQ(marker(3), DataSetTableModel::browseMarker());
+}
+
+TEST_F(GridOverTable, PostedRowsAppearAndDeletedRowsGo)
+{
+    appendRows(data.table, {{2, "Delta", 3, 1, 1, ""}});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->model()->rowCount(), 5);
+    EXPECT_EQ(cell(4, 1), "Delta");
+    EXPECT_EQ(selectedRow(), 4);
+
+    data.table.setRecNo(0);
+    data.table.deleteRecord();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(cell(0, 1), "Beta");
+    EXPECT_EQ(selectedRow(), data.table.recNo());
+}
+
+TEST_F(GridOverTable, ClosedTableShowsNoRows)
+{
+    data.table.close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    data.table.open();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+}
+
+TEST_F(GridOverTable, RowThatCannotBeLeftKeepsTheSelection)
+{
+    std::vector<QString> errors;
+    ErrorPrompt previous = setErrorPrompt([&](const QString& message) {
+        errors.push_back(message);
+        return ErrorChoice::GoOn;
+    });
+    data.table.setRecNo(0);
+    data.table.edit();
+    data.table.fieldByName("TITLE").setAsString("pending");
+    data.source.updateRecord();
+    // A pending value that cannot be written stops the move.
+    data.table.onUpdateRecord = [](DataSet&) { throw DataSetError(QStringLiteral("\"x\" is not a valid float")); };
+    QCoreApplication::processEvents();
+    clickRow(2);
+    QCoreApplication::processEvents();
+    setErrorPrompt(previous);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "\"x\" is not a valid float");
+    EXPECT_EQ(data.table.recNo(), 0);
+    EXPECT_EQ(selectedRow(), 0);
+    data.table.onUpdateRecord = nullptr;
+}
+
+class SmallGrid : public GridOverTable {
+protected:
+    SmallGrid() : GridOverTable({{1, "Only", 1, 1, 1, ""}}) {}
+};
+
+TEST_F(SmallGrid, EmptyNewRecordIsDroppedWhenTheFocusLeavesTheGrid)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid->setFocus();
+    data.table.append();
+    other->setFocus();
+    EXPECT_EQ(data.table.state(), DataSetState::dsBrowse);
+    EXPECT_EQ(data.table.recordCount(), 1);
+}
+
+TEST_F(SmallGrid, NewRecordWithChangesSurvivesTheFocusLeaving)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid->setFocus();
+    data.table.append();
+    data.table.fieldByName("TITLE").setAsString("typed");
+    other->setFocus();
+    EXPECT_EQ(data.table.state(), DataSetState::dsInsert);
+}
+
+TEST(GridWalk, AWalkMovesTheViewOnce)
+{
+    std::vector<NewRow> rows(120);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].title = QString::number(i);
+    ProjectTable data(rows);
+    DBGrid grid;
+    grid.setDataSource(&data.source);
+    grid.show();
+    data.table.setRecNo(0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid.currentIndex().row(), 0);
+    QSignalSpy moves(grid.tableModel(), &DataSetTableModel::currentRecordMoved);
+    QSignalSpy selection(grid.selectionModel(), &QItemSelectionModel::currentChanged);
+    for (data.table.first(); !data.table.eof(); data.table.next()) {
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(moves.count(), 1);
+    EXPECT_EQ(selection.count(), 1);
+    EXPECT_EQ(grid.currentIndex().row(), 119);
+}

@@ -1,0 +1,249 @@
+// The pointer on the plate: the hover test on every move, the cursor, and the
+// click and context-menu commands that act on the last marked project.
+#include "test_editing_fixture.h"
+
+#include "ui/plateimage.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace editing_tests;
+
+namespace {
+
+// High 20 h, Medium 10 h, Low 0 h (a strip of no height) on a 40-hour period.
+const std::vector<NewRow> kPlateProjects{{1, "Big", 20, 1, 1, ""}, {2, "Mid", 10, 1, 1, ""}, {3, "Zero", 0, 1, 1, ""}};
+
+class PlatePointer : public ::testing::Test {
+protected:
+    PlatePointer() : program(kPlateProjects)
+    {
+        program.main().PageControl1->setCurrentWidget(program.main().tsView);
+        QCoreApplication::processEvents();
+        paintPlate();
+    }
+
+    // Paints the plate on the screen, which stores every strip's rectangle.
+    void paintPlate()
+    {
+        sDraw()->repaint();
+        QCoreApplication::processEvents();
+    }
+    PlateImage* sDraw() { return program.main().sDraw; }
+    TProject& project(const QString& title)
+    {
+        for (auto& p : *program.main().FProjects)
+            if (p->Title == title)
+                return *p;
+        throw std::runtime_error("no such project");
+    }
+    QPoint centre(const QString& title)
+    {
+        const ProjectRect r = project(title).Rect;
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    void moveTo(QPoint at, Qt::MouseButtons buttons = Qt::NoButton)
+    {
+        QMouseEvent move(QEvent::MouseMove, at, sDraw()->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(sDraw(), &move);
+    }
+    void clickAt(QPoint at) { QTest::mouseClick(sDraw(), Qt::LeftButton, {}, at); }
+    QStringList flagged()
+    {
+        QStringList titles;
+        for (auto& p : *program.main().FProjects)
+            if (p->Selected)
+                titles << p->Title;
+        return titles;
+    }
+    Qt::CursorShape cursor() { return sDraw()->cursor().shape(); }
+
+    ProgramFixture program;
+};
+
+} // namespace
+
+TEST_F(PlatePointer, StripsHaveTheirRectanglesAfterAPaint)
+{
+    const ProjectRect big = project("Big").Rect;
+    const ProjectRect mid = project("Mid").Rect;
+    ASSERT_LT(big.top, big.bottom);
+    ASSERT_LT(big.left, big.right);
+    EXPECT_EQ(big.bottom, mid.top); // adjacent strips share the line between them
+    EXPECT_EQ(project("Zero").Rect.top, project("Zero").Rect.bottom);
+}
+
+TEST_F(PlatePointer, HoverMarksTheStripUnderThePointerStrictly)
+{
+    const ProjectRect big = project("Big").Rect;
+    const int midY = (big.top + big.bottom) / 2;
+    const int midX = (big.left + big.right) / 2;
+    struct Case {
+        const char* name;
+        QPoint at;
+        QStringList expected;
+    };
+    const std::vector<Case> cases{
+        {"inside a strip", centre("Big"), {"Big"}},
+        {"inside the next strip", centre("Mid"), {"Mid"}},
+        {"on the line between two strips", {midX, big.bottom}, {}},
+        {"on the left edge", {big.left, midY}, {}},
+        {"on the right edge", {big.right, midY}, {}},
+        {"on the top edge", {midX, big.top}, {}},
+        {"just inside the corner", {big.left + 1, big.top + 1}, {"Big"}},
+        {"on the strip of no height", {midX, project("Zero").Rect.top}, {}},
+        {"outside the plate", {2, 2}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        moveTo(c.at);
+        EXPECT_EQ(flagged(), c.expected);
+        EXPECT_EQ(cursor(), c.expected.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    }
+}
+
+TEST_F(PlatePointer, MovesWithAButtonHeldAreTestedToo)
+{
+    moveTo(centre("Mid"), Qt::LeftButton);
+    EXPECT_EQ(flagged(), QStringList{"Mid"});
+}
+
+TEST_F(PlatePointer, MarkStaysWhenThePointerLeaves)
+{
+    moveTo(centre("Big"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(sDraw(), &leave);
+    EXPECT_EQ(flagged(), QStringList{"Big"});
+    EXPECT_EQ(cursor(), Qt::PointingHandCursor);
+}
+
+TEST_F(PlatePointer, ClickOnAStripEditsThatProject)
+{
+    moveTo(centre("Big"));
+    program.whenDialogShows([](TfrmEdit& d) {
+        EXPECT_EQ(d.edTitle->text(), "Big");
+        d.edTitle->selectAll();
+        typeTitleAndOk(d, "Bigger");
+    });
+    clickAt(centre("Big"));
+    EXPECT_EQ(program.dialogShows(), 1);
+    EXPECT_EQ(program.storedTitles(), (QStringList{"Bigger", "Mid", "Zero"}));
+    // The recalculation made new project objects: nothing is marked, a second
+    // click without a move does nothing.
+    EXPECT_TRUE(flagged().isEmpty());
+    clickAt(centre("Bigger"));
+    EXPECT_EQ(program.dialogShows(), 1);
+}
+
+TEST_F(PlatePointer, ClickAfterADialogThatPostedNothingOpensTheSameProjectAgain)
+{
+    moveTo(centre("Mid"));
+    program.whenDialogShows(pressCancel);
+    clickAt(centre("Mid"));
+    program.whenDialogShows([](TfrmEdit& d) {
+        EXPECT_EQ(d.edTitle->text(), "Mid");
+        pressOk(d);
+    });
+    clickAt(centre("Mid"));
+    EXPECT_EQ(program.dialogShows(), 2);
+    EXPECT_TRUE(program.allDialogActionsRan());
+}
+
+TEST_F(PlatePointer, ClickOutsideEveryStripDoesNothing)
+{
+    program.table().setRecNo(1);
+    moveTo({2, 2});
+    clickAt({2, 2});
+    EXPECT_EQ(program.dialogShows(), 0);
+    EXPECT_EQ(program.table().recNo(), 1);
+    program.main().MenuItem12->trigger(); // "Change Project" of the plate's menu
+    EXPECT_EQ(program.dialogShows(), 0);
+}
+
+TEST_F(PlatePointer, ChangeFromThePlateMenuEditsTheMarkedProject)
+{
+    moveTo(centre("Mid"));
+    program.whenDialogShows([](TfrmEdit& d) {
+        EXPECT_EQ(d.edTitle->text(), "Mid");
+        pressCancel(d);
+    });
+    program.main().MenuItem12->trigger();
+    EXPECT_EQ(program.dialogShows(), 1);
+}
+
+TEST_F(PlatePointer, DeleteFromThePlateMenuDeletesTheMarkedProject)
+{
+    moveTo(centre("Big"));
+    program.main().miSDrawDelete->trigger();
+    EXPECT_EQ(program.storedTitles(), (QStringList{"Mid", "Zero"}));
+    EXPECT_EQ(program.recalculations(), 1);
+    EXPECT_TRUE(flagged().isEmpty());
+    // Nothing marked any more: the command does nothing.
+    program.main().miSDrawDelete->trigger();
+    EXPECT_EQ(program.storedTitles(), (QStringList{"Mid", "Zero"}));
+    EXPECT_EQ(program.dialogShows(), 0);
+}
+
+TEST_F(PlatePointer, NewFromThePlateMenuAddsAProject)
+{
+    program.whenDialogShows([](TfrmEdit& d) { typeTitleAndOk(d, "Plate new"); });
+    program.main().MenuItem11->trigger();
+    EXPECT_EQ(program.storedTitles(), (QStringList{"Big", "Mid", "Zero", "Plate new"}));
+}
+
+TEST_F(PlatePointer, MarkedProjectMissingFromTheTableDoesNothing)
+{
+    moveTo(centre("Big"));
+    project("Big").ID = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+    program.table().setRecNo(1);
+    clickAt(centre("Big"));
+    program.main().miSDrawDeleteClick();
+    EXPECT_EQ(program.dialogShows(), 0);
+    EXPECT_EQ(program.table().recNo(), 1);
+    EXPECT_EQ(program.stored().size(), 3u);
+}
+
+TEST_F(PlatePointer, OverlappingStripsActOnTheLaterOne)
+{
+    // Two marks at once arise only from overlapping rectangles; set them directly.
+    for (auto& p : *program.main().FProjects)
+        p->Rect = {10, 10, 100, 100};
+    moveTo({50, 50});
+    EXPECT_EQ(flagged().size(), 3);
+    const QString last = program.main().FProjects->back()->Title;
+    program.main().miSDrawDeleteClick();
+    QStringList expected{"Big", "Mid", "Zero"};
+    expected.removeAll(last);
+    EXPECT_EQ(program.storedTitles(), expected);
+}
+
+TEST_F(PlatePointer, PlateShortcutsNeverFire)
+{
+    moveTo(centre("Big"));
+    program.main().edTitle->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+    EXPECT_EQ(program.stored().size(), 3u);
+    EXPECT_EQ(program.dialogShows(), 0);
+    // Their keys are still shown in the menu.
+    EXPECT_EQ(program.main().MenuItem11->shortcut(), QKeySequence(Qt::Key_Insert));
+    EXPECT_EQ(program.main().miSDrawDelete->shortcut(), QKeySequence(Qt::Key_Delete));
+}
+
+TEST_F(PlatePointer, NothingReachesTheListAfterItWasFreed)
+{
+    const QPoint big = centre("Big");
+    moveTo(big);
+    program.main().FProjects.reset();
+    moveTo(big);
+    clickAt(big);
+    program.main().miSDrawDeleteClick();
+    program.main().sDrawClick();
+    EXPECT_EQ(program.dialogShows(), 0);
+    EXPECT_EQ(program.stored().size(), 3u);
+    EXPECT_TRUE(program.errors.empty());
+}

@@ -19,7 +19,7 @@
 #include <QFile>
 #include <QGraphicsScene>
 #include <QIcon>
-#include <QStandardPaths>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -66,10 +66,15 @@ TEST(KReportSetup, FirstUseLeavesIconThemeAndSettingsAlone)
 {
     if (kreportLoaded())
         GTEST_SKIP() << "KReport was loaded by an earlier test of this process";
-    QStandardPaths::setTestModeEnabled(true); // never touch the real home
+    // KReport names its settings file after the application; a name of this test's
+    // own keeps it off any real file even if the guard failed.
+    const QString previousName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(
+        QStringLiteral("quillon-kreport-guard-test-%1").arg(QCoreApplication::applicationPid()));
     const QString settings = kreportSettingsFilePath();
-    QFile::remove(settings);
+    ASSERT_FALSE(QFile::exists(settings));
     QIcon::setThemeName("quillon-test-theme");
+
     ensureKReportLoaded();
     EXPECT_EQ(QIcon::themeName(), "quillon-test-theme");
     EXPECT_FALSE(QFile::exists(settings)) << settings.toStdString();
@@ -82,8 +87,10 @@ TEST(KReportSetup, FirstUseLeavesIconThemeAndSettingsAlone)
     report.DesignReport(nullptr, columns());
     EXPECT_EQ(QIcon::themeName(), "quillon-test-theme");
     EXPECT_FALSE(QFile::exists(settings)) << settings.toStdString();
+
+    QFile::remove(settings);
     QIcon::setThemeName(QString());
-    QStandardPaths::setTestModeEnabled(false);
+    QCoreApplication::setApplicationName(previousName);
 }
 
 TEST_F(Designer, OpensOnOneBlankPageWhenTheTemplateIsMissing)

@@ -1,0 +1,89 @@
+#pragma once
+// Answering the program's file dialogs as a user would, and reading a project
+// table back from disk.
+#include "data/dataset.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace commands_testing {
+
+// What the answered dialog looked like.
+struct DialogAnswer {
+    bool seen = false;
+    QString title;
+    QStringList nameFilters;
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+    bool confirmsOverwrite = true;
+    bool stayedOpen = false;   // the dialog did not accept the typed name
+};
+
+// Waits (inside the command's modal loop) for the next file dialog, then types
+// `typed` into its name box in `folder` and confirms it; an empty `typed`
+// cancels. A dialog that refuses the name is cancelled and marked stayedOpen.
+inline std::shared_ptr<DialogAnswer> answerNextFileDialog(const QString& folder, const QString& typed)
+{
+    auto answer = std::make_shared<DialogAnswer>();
+    auto* timer = new QTimer;
+    auto polls = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            if (++*polls > 1000) { // 10 seconds: no dialog came
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        answer->seen = true;
+        answer->title = dialog->windowTitle();
+        answer->nameFilters = dialog->nameFilters();
+        answer->acceptMode = dialog->acceptMode();
+        answer->confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        if (typed.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(folder);
+        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nameBox) {
+            answer->stayedOpen = true;
+            dialog->reject();
+            return;
+        }
+        nameBox->setFocus();
+        nameBox->setText(typed);
+        // The dialog's own accept, as its Return does, without the name box's
+        // completer pop-up, which may catch the key when the machine is busy.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        if (dialog->isVisible()) {
+            answer->stayedOpen = true;
+            dialog->reject();
+        }
+    });
+    timer->start(10);
+    return answer;
+}
+
+// The titles of the table file's records, in table order.
+inline QStringList tableTitles(const QString& path)
+{
+    DataSet table;
+    setupProjectTable(table);
+    table.setTableName(path);
+    table.open();
+    QStringList titles;
+    for (table.first(); !table.eof(); table.next())
+        titles << table.fieldByName(QStringLiteral("TITLE")).asString();
+    return titles;
+}
+
+} // namespace commands_testing

@@ -4,6 +4,7 @@
 #include "ui/application.h"
 #include "ui/mainwindow.h"
 #include "ui/startup.h"
+#include "ui/toolkit_settings.h"
 
 #include <QDir>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     QuillonApplication app(argc, argv);
     initFormatSettingsFromLocale();
+    const auto toolkitSettings = keepToolkitSettingsPrivate();
     app.setWindowIcon(applicationIcon());
     // Only the main window ends the program; the list window merely hides.
     app.setQuitOnLastWindowClosed(false);

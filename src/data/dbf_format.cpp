@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace dbf {
@@ -51,6 +52,26 @@ bool knownVersion(unsigned char version)
 bool isBlank(char c)
 {
     return c == ' ' || c == '\0';
+}
+
+// The common case of a numeric column: an optional sign and at most 15 digits,
+// which a double holds exactly (so the result equals the general parse below).
+bool parseWholeNumber(const char* begin, const char* end, double& value)
+{
+    const bool negative = *begin == '-';
+    if (*begin == '-' || *begin == '+')
+        ++begin;
+    const std::ptrdiff_t digits = end - begin;
+    if (digits < 1 || digits > 15)
+        return false;
+    std::uint64_t whole = 0;
+    for (; begin != end; ++begin) {
+        if (*begin < '0' || *begin > '9')
+            return false;
+        whole = whole * 10 + std::uint64_t(*begin - '0');
+    }
+    value = negative ? -double(whole) : double(whole);
+    return true;
 }
 
 } // namespace
@@ -168,7 +189,17 @@ QByteArray encodeHeader(Header& header, QDate lastUpdate)
 
 std::string_view trimmedBytes(const char* field, int width)
 {
+    // Text columns are mostly blank fill; skip it eight bytes at a time, then
+    // finish byte by byte (which also handles NUL fill and mixed tails).
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
     int n = width;
+    while (n >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, field + n - 8, sizeof word);
+        if (word != kEightBlanks)
+            break;
+        n -= 8;
+    }
     while (n > 0 && isBlank(field[n - 1]))
         --n;
     return {field, std::size_t(n)};
@@ -182,6 +213,19 @@ QString decodeText(const char* field, int width)
 
 void encodeText(char* field, int width, const QString& text, int maxBytes)
 {
+    const int limit = std::min(width, maxBytes);
+    const QChar* chars = text.constData();
+    const int length = int(text.size());
+    int ascii = 0;
+    while (ascii < length && ascii < limit && chars[ascii].unicode() < 0x80)
+        ++ascii;
+    if (ascii == length || ascii == limit) {
+        // ASCII up to the cut: one byte per character, no character to split.
+        for (int i = 0; i < ascii; ++i)
+            field[i] = char(chars[i].unicode());
+        std::memset(field + ascii, ' ', std::size_t(width - ascii));
+        return;
+    }
     const QByteArray utf8 = text.toUtf8();
     int n = std::min({int(utf8.size()), width, maxBytes});
     if (n < utf8.size()) {
@@ -203,7 +247,10 @@ NumberParse parseNumber(const char* field, int width, double& value)
         --end;
     if (begin == end)
         return NumberParse::Null;
-    std::array<char, 256> text{};
+    if (parseWholeNumber(field + begin, field + end, value))
+        return NumberParse::Value;
+    // A column is at most 255 bytes wide; only the first n bytes are ever read.
+    std::array<char, 256> text;
     int n = 0;
     for (int i = begin; i < end; ++i) {
         char c = field[i];

@@ -19,6 +19,7 @@
 // close) first puts the old state back, and the dataset keeps the old state in
 // memory, so file and memory agree again.
 #include "data/dbf_format.h"
+#include "data/record_buffer.h"
 #include "data/table_io.h"
 
 #include <QString>
@@ -71,7 +72,7 @@ private:
     int m_count = 0;                 // slots held in memory
     std::uint32_t m_diskCount = 0;   // the count as last written to the header
     std::vector<char> m_lastDate;    // the header's date bytes as last written
-    std::vector<char> m_records;
+    std::vector<char, RecordBufferAllocator<char>> m_records;
 
     // What a failed write may have left half-done, put back before the next write.
     std::optional<std::uint32_t> m_countToRestore;

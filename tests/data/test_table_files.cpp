@@ -377,11 +377,77 @@ TEST(DbfValues, TextsAreCutBeforeAWholeCharacter)
         {QStringLiteral("ab€"), 4, "ab  "},              // € needs three
         {QStringLiteral("ab€"), 5, "ab\xe2\x82\xac"},
         {QStringLiteral("😀x"), 3, "   "},                // four-byte character
+        {QStringLiteral("abcé"), 3, "abc   "},          // cut before the first non-ASCII one
+        {QStringLiteral("abé"), 4, "ab\xc3\xa9  "},
+        {QStringLiteral("a\u00e9bcdef"), 4, "a\xc3\xa9" "b  "},
     };
     for (const auto& c : cases) {
         std::vector<char> field(std::size_t(c.stored.size()));
         dbf::encodeText(field.data(), int(field.size()), c.text, c.limit);
         EXPECT_EQ(QByteArray(field.data(), int(field.size())), c.stored) << c.text.toStdString();
+    }
+}
+
+TEST(DbfValues, NumbersReadAsTheirValueOrNullOrInvalid)
+{
+    const struct {
+        QByteArray text;
+        dbf::NumberParse result;
+        double value;
+    } cases[] = {
+        {"      ", dbf::NumberParse::Null, 0},
+        {QByteArray("\0\0 \0", 4), dbf::NumberParse::Null, 0},
+        {"     7", dbf::NumberParse::Value, 7},
+        {"7     ", dbf::NumberParse::Value, 7},
+        {"  -12 ", dbf::NumberParse::Value, -12},
+        {"   +12", dbf::NumberParse::Value, 12},
+        {"   -0 ", dbf::NumberParse::Value, -0.0},
+        {"000042", dbf::NumberParse::Value, 42},
+        {"999999999999999", dbf::NumberParse::Value, 999999999999999.0},       // 15 digits
+        {"12345678901234567", dbf::NumberParse::Value, 12345678901234567.0},   // rounded like any parse
+        {"-98765432109876543210", dbf::NumberParse::Value, -98765432109876543210.0},
+        {"  12.5", dbf::NumberParse::Value, 12.5},
+        {"  12,5", dbf::NumberParse::Value, 12.5},
+        {" 1e300", dbf::NumberParse::Value, 1e300},
+        {"    - ", dbf::NumberParse::Invalid, 0},
+        {"    + ", dbf::NumberParse::Invalid, 0},
+        {"   +-5", dbf::NumberParse::Value, -5},
+        {"  1 2 ", dbf::NumberParse::Invalid, 0},
+        {" 12abc", dbf::NumberParse::Invalid, 0},
+        {"******", dbf::NumberParse::Invalid, 0},
+        {"  1e999", dbf::NumberParse::Invalid, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        double value = -1;
+        const auto result = dbf::parseNumber(c.text.constData(), int(c.text.size()), value);
+        EXPECT_EQ(int(result), int(c.result));
+        if (c.result == dbf::NumberParse::Value) {
+            EXPECT_EQ(value, c.value);
+            EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+        }
+    }
+}
+
+TEST(DbfValues, TextsLoseTheirBlankFillOnly)
+{
+    const struct {
+        QByteArray field;
+        QByteArray trimmed;
+    } cases[] = {
+        {QByteArray(250, ' '), ""},
+        {"x" + QByteArray(249, ' '), "x"},
+        {"  lead" + QByteArray(17, ' '), "  lead"},
+        {"a b" + QByteArray(8, ' ') + "c" + QByteArray(16, ' '), "a b        c"},
+        {"abc" + QByteArray(9, '\0'), "abc"},
+        {"abc" + QByteArray("  \0 \0\0   \0 ", 12), "abc"},
+        {"exactly sixteen!", "exactly sixteen!"},
+        {"t\tab\t" + QByteArray(9, ' '), "t\tab\t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trimmed.toStdString());
+        const auto bytes = dbf::trimmedBytes(c.field.constData(), int(c.field.size()));
+        EXPECT_EQ(QByteArray(bytes.data(), int(bytes.size())), c.trimmed);
     }
 }
 

@@ -35,16 +35,18 @@ for record in dbfread.DBF(sys.argv[1], encoding='utf-8', char_decode_errors='str
 sys.stdout.write(json.dumps(rows, ensure_ascii=False))
 )";
 
-// Runs the reader; skips the calling test when Python or the module is missing.
+// Runs the reader. Python and the module are part of the build's dependencies
+// (scripts/install_deps.sh), so their absence fails the test instead of skipping
+// it: a skipped check would pass unnoticed.
 #define READ_WITH_DBFREAD(path, rowsOut)                                                              \
     do {                                                                                              \
         if (!QFile::exists(kPython))                                                                  \
-            GTEST_SKIP() << "no /usr/bin/python3";                                                    \
+            FAIL() << "no /usr/bin/python3 (scripts/install_deps.sh installs it)";                    \
         QProcess python;                                                                              \
         python.start(kPython, {QStringLiteral("-c"), QString::fromLatin1(kDbfreadScript), (path)});   \
         ASSERT_TRUE(python.waitForFinished(60000));                                                   \
         if (python.exitCode() == kModuleMissing)                                                      \
-            GTEST_SKIP() << "python3-dbfread is not installed";                                       \
+            FAIL() << "python3-dbfread is not installed (scripts/install_deps.sh installs it)";       \
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();               \
         QJsonParseError error{};                                                                      \
         const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput(), &error);     \

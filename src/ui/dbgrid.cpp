@@ -6,6 +6,7 @@
 
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -47,6 +48,10 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetTableMo
     indicator->setSectionResizeMode(QHeaderView::Fixed);
     indicator->setHighlightSections(false);
     indicator->setFixedWidth(16);
+    // The title row and the indicator column belong to the grid: a double-click on
+    // them is one on the grid too.
+    titles->viewport()->installEventFilter(this);
+    indicator->viewport()->installEventFilter(this);
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { viewCurrentChanged(current); });
@@ -144,4 +149,20 @@ void DBGrid::focusOutEvent(QFocusEvent* event)
     if (m_source && m_source->hasPendingChanges())
         return; // typed values waiting in the dialog's controls are changes too
     table->cancel();
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit gridDoubleClicked();
+}
+
+bool DBGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick
+        && (watched == horizontalHeader()->viewport() || watched == verticalHeader()->viewport())
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        emit gridDoubleClicked();
+    return QTableView::eventFilter(watched, event);
 }

@@ -33,8 +33,15 @@ public:
     // does it by itself once the event loop runs).
     void syncToCurrentRecord();
 
+signals:
+    // A left double-click anywhere on the grid: a row, the empty area below the
+    // rows, the title row or the indicator column.
+    void gridDoubleClicked();
+
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void viewCurrentChanged(const QModelIndex& current);

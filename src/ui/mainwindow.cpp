@@ -224,7 +224,7 @@ void TfrmMain::connectHandlers()
     connect(btDel, &QPushButton::clicked, this, guarded([this](bool) { btDelClick(); }));
 
     // The grid: double-click edits, key-down handler, context menu.
-    connect(Grid, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex&) { btEditClick(); }));
+    connect(Grid, &DBGrid::gridDoubleClicked, this, guarded([this] { btEditClick(); }));
     Grid->installEventFilter(this);
     connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         // The position is given in the coordinates of the grid's viewport.

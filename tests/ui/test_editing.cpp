@@ -7,6 +7,7 @@
 #include "ui/dbgrid.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -299,6 +300,37 @@ TEST_F(Editing, DoubleClickOnARowEditsThatRow)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row0);
     EXPECT_EQ(program.dialogShows(), 1);
     EXPECT_EQ(program.storedTitles(), (QStringList{"Renamed", "Beta"}));
+}
+
+TEST_F(EmptyList, DoubleClickAnywhereOnTheGridRunsChange)
+{
+    // The grid's double-click is the grid's, not a cell's: on the empty area of an
+    // empty list and on the title row it runs Change Project as well, which on an
+    // empty list creates a project.
+    DBGrid* grid = program.main().Grid;
+    program.main().PageControl1->setCurrentWidget(program.main().tsProjects);
+    QCoreApplication::processEvents();
+    struct Place {
+        const char* name;
+        QWidget* widget;
+        QPoint at;
+    };
+    const std::vector<Place> places{
+        {"empty area below the rows", grid->viewport(), grid->viewport()->rect().center()},
+        {"title row", grid->horizontalHeader()->viewport(), grid->horizontalHeader()->viewport()->rect().center()},
+    };
+    int shows = 0;
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        program.whenDialogShows(pressCancel);
+        QTest::mouseDClick(place.widget, Qt::LeftButton, {}, place.at);
+        EXPECT_EQ(program.dialogShows(), ++shows);
+        EXPECT_TRUE(program.table().isEmpty());
+    }
+    program.whenDialogShows([](TfrmEdit& d) { typeTitleAndOk(d, "From the grid"); });
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->rect().center());
+    EXPECT_EQ(program.storedTitles(), (QStringList{"From the grid"}));
+    EXPECT_TRUE(program.errors.empty());
 }
 
 TEST_F(Editing, ContextMenuItemsRunTheCommands)

@@ -54,6 +54,13 @@ void PlateImage::mousePressEvent(QMouseEvent* event)
         m_leftPressed = true;
 }
 
+void PlateImage::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double-click starts no click of its own: a double-click
+    // is one click on the plate.
+    event->accept();
+}
+
 void PlateImage::mouseReleaseEvent(QMouseEvent* event)
 {
     // A click is a left press and release on the control, as the platform's OnClick.

@@ -247,3 +247,24 @@ TEST_F(PlatePointer, NothingReachesTheListAfterItWasFreed)
     EXPECT_EQ(program.stored().size(), 3u);
     EXPECT_TRUE(program.errors.empty());
 }
+
+TEST(PlateImageClick, ADoubleClickIsOneClick)
+{
+    // A double-click is press, release, double-click, release: the second press
+    // comes as the double-click, which is no click of its own.
+    PlateImage image;
+    image.resize(100, 100);
+    int clicks = 0;
+    QObject::connect(&image, &PlateImage::clicked, [&clicks] { ++clicks; });
+    const QPoint at(50, 50);
+    auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, image.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&image, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_EQ(clicks, 1);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_EQ(clicks, 1);
+}

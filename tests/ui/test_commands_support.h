@@ -3,6 +3,7 @@
 // table back from disk.
 #include "data/dataset.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -59,6 +60,12 @@ inline std::shared_ptr<DialogAnswer> answerNextFileDialog(const QString& folder,
             dialog->reject();
             return;
         }
+        // A dialog shown again re-selects its last file in the file list once the
+        // folder has loaded, and a selected file wins over the typed name; a user
+        // who types a name has first clicked away from that selection.
+        for (auto* view : dialog->findChildren<QAbstractItemView*>())
+            if (view->selectionModel())
+                view->selectionModel()->clear();
         nameBox->setFocus();
         nameBox->setText(typed);
         // The dialog's own accept, as its Return does, without the name box's

@@ -1,11 +1,14 @@
 #include "data/dataset.h"
 
+#include "data/column_hashes.h"
 #include "data/dbf_format.h"
 #include "data/table_file.h"
 #include "text/number_format.h"
 
 #include <QDir>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -44,6 +47,9 @@ struct RecordView {
     char* calc = nullptr;
     int slot = -1;       // file slot when the record is a stored one (numbers cached)
 };
+
+// The encoded bytes of one column value; dBase columns are at most 255 bytes wide.
+using ColumnBytes = QVarLengthArray<char, 256>;
 
 bool isEditing(DataSetState s)
 {
@@ -93,6 +99,7 @@ struct DataSet::Impl {
     int calcLength = 0;
     std::vector<std::vector<double>> numbers; // parsed numeric data columns by slot; NaN = no value
     std::vector<int> visible;                // slots of the records that are not deleted
+    ColumnHashes keyHashes;                  // text columns searched by locate
     int row = -1;
     bool eof = true;
     std::vector<char> currentCalc;
@@ -269,17 +276,27 @@ struct DataSet::Impl {
         }
     }
 
+    void hashStored(int slot)
+    {
+        keyHashes.stored(slot, file->slot(slot), [this](int fieldIndex) {
+            const Binding& b = bindings[std::size_t(fieldIndex)];
+            return std::pair{b.offset, b.width};
+        });
+    }
+
     void postRecord()
     {
         if (state == DataSetState::dsInsert) {
             const int slot = file->append(edit.data());
             cacheNumbers(slot);
+            hashStored(slot);
             visible.push_back(slot);
             row = int(visible.size()) - 1;
         } else {
             const int slot = visible[std::size_t(row)];
             file->update(slot, edit.data());
             cacheNumbers(slot);
+            hashStored(slot);
         }
         state = DataSetState::dsBrowse;
         modified = false;
@@ -407,6 +424,7 @@ struct DataSet::Impl {
     void closeFile()
     {
         file.reset();
+        keyHashes.clear();
         bindings.clear();
         numbers.clear();
         visible.clear();
@@ -421,10 +439,14 @@ struct DataSet::Impl {
 
     int fieldIndex(const QString& name) const
     {
+        // Walks look columns up by name for every record; an inline comparison of
+        // the characters keeps that lookup cheap.
         const auto& fields = q->m_fields;
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            if (fields[i]->fieldName() == name)
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const QString& candidate = fields[i]->fieldName();
+            if (candidate.size() == name.size() && std::equal(candidate.constData(), candidate.constData() + candidate.size(), name.constData()))
                 return int(i);
+        }
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (fields[i]->fieldName().compare(name, Qt::CaseInsensitive) == 0)
                 return int(i);
@@ -538,7 +560,7 @@ void Field::setAsInteger(int value)
         const Binding& b = d->writableBinding(i);
         if (value < kSmallIntMin || value > kSmallIntMax)
             throwRange(value);
-        std::vector<char> bytes(std::size_t(b.width));
+        ColumnBytes bytes(b.width);
         if (!dbf::encodeInteger(bytes.data(), b.width, value))
             throw DataSetError(QStringLiteral("%1 does not fit column %2").arg(value).arg(m_name));
         d->write(i, bytes.data());
@@ -570,7 +592,7 @@ void Field::setAsFloat(double value)
     }
     case FieldKind::Float: {
         const Binding& b = d->writableBinding(i);
-        std::vector<char> bytes(std::size_t(b.width));
+        ColumnBytes bytes(b.width);
         if (!std::isfinite(value))
             throwInvalidFloat(formatGeneral(value));
         if (!dbf::encodeFloat(bytes.data(), b.width, value))
@@ -591,7 +613,7 @@ void Field::setAsString(const QString& value)
     switch (m_kind) {
     case FieldKind::String: {
         const Binding& b = d->writableBinding(i);
-        std::vector<char> bytes(std::size_t(b.width));
+        ColumnBytes bytes(b.width);
         dbf::encodeText(bytes.data(), b.width, value, m_size > 0 ? m_size : b.width);
         d->write(i, bytes.data());
         break;
@@ -630,7 +652,8 @@ void Field::clear()
     auto* d = m_owner.d.get();
     const int i = d->indexOf(this);
     const Binding& b = d->writableBinding(i);
-    std::vector<char> bytes(std::size_t(b.width), ' ');
+    ColumnBytes bytes(b.width);
+    std::memset(bytes.data(), ' ', std::size_t(b.width));
     d->write(i, bytes.data());
 }
 
@@ -839,6 +862,7 @@ void DataSet::emptyTable()
     const bool wasEditing = isEditing(d->state);
     d->state = DataSetState::dsBrowse;
     d->modified = false;
+    d->keyHashes.clear();
     // The rows in memory follow the file even when a step fails, so that no later
     // write addresses a record that is gone.
     auto resync = [this] {
@@ -891,9 +915,15 @@ bool DataSet::locate(const QString& fieldName, const QString& value)
     if (!b.calculated && b.type == 'C') {
         const QByteArray wanted = value.toUtf8();
         const std::string_view key(wanted.constData(), std::size_t(wanted.size()));
-        for (std::size_t r = 0; r < d->visible.size() && found < 0; ++r)
-            if (dbf::trimmedBytes(d->file->slot(d->visible[r]) + b.offset, b.width) == key)
+        const std::uint32_t keyHash = ColumnHashes::of(key);
+        const TableFile& file = *d->file;
+        const auto& hashes = d->keyHashes.column(i, b.offset, b.width, file.slotCount(), [&file](int s) { return file.slot(s); });
+        const std::size_t rows = d->visible.size();
+        for (std::size_t r = 0; r < rows && found < 0; ++r) {
+            const int slot = d->visible[r];
+            if (hashes[std::size_t(slot)] == keyHash && dbf::trimmedBytes(file.slot(slot) + b.offset, b.width) == key)
                 found = int(r);
+        }
     } else {
         std::vector<char> calc(std::size_t(d->calcLength), ' ');
         const Field& field = *m_fields[std::size_t(i)];

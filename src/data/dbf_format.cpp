@@ -54,6 +54,22 @@ bool isBlank(char c)
     return c == ' ' || c == '\0';
 }
 
+bool isAscii(std::string_view bytes)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if (word & kHighBits)
+            return false;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 // The common case of a numeric column: an optional sign and at most 15 digits,
 // which a double holds exactly (so the result equals the general parse below).
 bool parseWholeNumber(const char* begin, const char* end, double& value)
@@ -208,6 +224,10 @@ std::string_view trimmedBytes(const char* field, int width)
 QString decodeText(const char* field, int width)
 {
     const auto bytes = trimmedBytes(field, width);
+    // Most texts are ASCII, for which Latin-1 and UTF-8 decode alike and the
+    // Latin-1 conversion is much cheaper.
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes.data(), int(bytes.size()));
     return QString::fromUtf8(bytes.data(), int(bytes.size()));
 }
 

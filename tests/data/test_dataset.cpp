@@ -628,6 +628,57 @@ TEST_F(ProjectTableTest, LocateIsExactAndFindsTheFirstMatch)
     EXPECT_EQ(table->recNo(), 0);
 }
 
+// A search remembers what it learnt about the column; every later change of the
+// table must still be found.
+TEST_F(ProjectTableTest, LocateFollowsEveryChangeOfTheSearchedColumn)
+{
+    table->open();
+    const QString a = addProject(1, QStringLiteral("a"));
+    const QString b = addProject(1, QStringLiteral("b"));
+    ASSERT_TRUE(table->locate(QStringLiteral("ID"), a));
+
+    const QString c = addProject(1, QStringLiteral("c"));
+    EXPECT_TRUE(table->locate(QStringLiteral("ID"), c));
+    EXPECT_EQ(table->recNo(), 2);
+
+    // An identifier rewritten in place: the new one is found, the old one is gone.
+    ASSERT_TRUE(table->locate(QStringLiteral("ID"), b));
+    table->edit();
+    f("ID").setAsString(QStringLiteral("{rewritten}"));
+    table->post();
+    EXPECT_FALSE(table->locate(QStringLiteral("ID"), b));
+    EXPECT_TRUE(table->locate(QStringLiteral("ID"), QStringLiteral("{rewritten}")));
+    EXPECT_EQ(table->recNo(), 1);
+    // A title searched for the first time after the changes, then changed itself.
+    EXPECT_TRUE(table->locate(QStringLiteral("TITLE"), QStringLiteral("c")));
+    table->edit();
+    f("TITLE").setAsString(QStringLiteral("c2"));
+    table->post();
+    EXPECT_FALSE(table->locate(QStringLiteral("TITLE"), QStringLiteral("c")));
+    EXPECT_TRUE(table->locate(QStringLiteral("TITLE"), QStringLiteral("c2")));
+
+    // A cancelled edit leaves the stored value searchable.
+    table->edit();
+    f("TITLE").setAsString(QStringLiteral("never stored"));
+    table->cancel();
+    EXPECT_FALSE(table->locate(QStringLiteral("TITLE"), QStringLiteral("never stored")));
+    EXPECT_TRUE(table->locate(QStringLiteral("TITLE"), QStringLiteral("c2")));
+
+    table->emptyTable();
+    EXPECT_FALSE(table->locate(QStringLiteral("ID"), a));
+    table->close();
+    table->open();
+    const QString d = addProject(1, QStringLiteral("d"));
+    EXPECT_FALSE(table->locate(QStringLiteral("ID"), a));
+    EXPECT_TRUE(table->locate(QStringLiteral("ID"), d));
+
+    // Another dataset on the same file finds what this one wrote.
+    table->close();
+    auto other = makeTable();
+    other->open();
+    EXPECT_TRUE(other->locate(QStringLiteral("ID"), d));
+}
+
 TEST_F(ProjectTableTest, DeleteMarksTheRecordAndMovesToTheNext)
 {
     table->open();

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
@@ -83,21 +85,65 @@ std::unique_ptr<DataSet> projectTable(const QString& path)
     return table;
 }
 
+// The baseline: the file's bytes read front to back into a small buffer.
+std::int64_t readPlainly(const QString& path, std::vector<char>& buffer)
+{
+    std::int64_t bytes = 0;
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    qint64 n = 0;
+    while ((n = file.read(buffer.data(), qint64(buffer.size()))) > 0) {
+        benchmark::DoNotOptimize(buffer.data());
+        bytes += n;
+    }
+    return bytes;
+}
+
 void BM_PlainRead(benchmark::State& state)
 {
     const QString path = tableFor(int(state.range(0)));
     std::vector<char> buffer(1 << 16);
     std::int64_t bytes = 0;
-    for (auto _ : state) {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        qint64 n = 0;
-        while ((n = file.read(buffer.data(), qint64(buffer.size()))) > 0) {
-            benchmark::DoNotOptimize(buffer.data());
-            bytes += n;
-        }
-    }
+    for (auto _ : state)
+        bytes += readPlainly(path, buffer);
     state.SetBytesProcessed(bytes);
+}
+
+// Seconds of one plain read of the file, the best of several.
+double plainReadSeconds(const QString& path)
+{
+    std::vector<char> buffer(1 << 16);
+    double best = 1e9;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        readPlainly(path, buffer);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// Reads every column of the current record, as the recalculation and the
+// clipboard do.
+double readEveryColumn(DataSet& table)
+{
+    benchmark::DoNotOptimize(table.fieldByName(QStringLiteral("ID")).asString());
+    benchmark::DoNotOptimize(table.fieldByName(QStringLiteral("TITLE")).asString());
+    benchmark::DoNotOptimize(table.fieldByName(QStringLiteral("NOTES")).asString());
+    return table.fieldByName(QStringLiteral("HOURS")).asFloat() + table.fieldByName(QStringLiteral("PRIORITY")).asInteger() +
+        table.fieldByName(QStringLiteral("COMPL")).asInteger() + table.fieldByName(QStringLiteral("STRESS")).asInteger();
+}
+
+// The open alone (reading the file and its numbers), to split the walk's cost.
+void BM_Open(benchmark::State& state)
+{
+    const QString path = tableFor(int(state.range(0)));
+    for (auto _ : state) {
+        auto table = projectTable(path);
+        table->open();
+        benchmark::DoNotOptimize(table->recordCount());
+        table->close();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_OpenAndWalk(benchmark::State& state)
@@ -115,30 +161,38 @@ void BM_OpenAndWalk(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The walk of the recalculation and the clipboard: every column of every record.
+// The walk of the recalculation and the clipboard: every column of every record,
+// each looked up by name as the program does. The counter "x_plain_read" is the
+// time of one open and walk over the best time of a plain read of the same file.
 void BM_OpenAndWalkReadingEveryColumn(benchmark::State& state)
 {
     const QString path = tableFor(int(state.range(0)));
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         auto table = projectTable(path);
         table->open();
-        Field& id = table->fieldByName(QStringLiteral("ID"));
-        Field& title = table->fieldByName(QStringLiteral("TITLE"));
-        Field& hours = table->fieldByName(QStringLiteral("HOURS"));
-        Field& priority = table->fieldByName(QStringLiteral("PRIORITY"));
-        Field& compl_ = table->fieldByName(QStringLiteral("COMPL"));
-        Field& stress = table->fieldByName(QStringLiteral("STRESS"));
-        Field& notes = table->fieldByName(QStringLiteral("NOTES"));
         double sum = 0;
-        for (table->first(); !table->eof(); table->next()) {
-            benchmark::DoNotOptimize(id.asString());
-            benchmark::DoNotOptimize(title.asString());
-            sum += hours.asFloat();
-            sum += priority.asInteger() + compl_.asInteger() + stress.asInteger();
-            benchmark::DoNotOptimize(notes.asString());
-        }
+        for (table->first(); !table->eof(); table->next())
+            sum += readEveryColumn(*table);
         benchmark::DoNotOptimize(sum);
         table->close();
+    }
+    const double walk = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    state.counters["x_plain_read"] = walk / plainReadSeconds(path);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The same walk on a table that is already open: what every recalculation after a
+// post or delete costs.
+void BM_WalkOfAnOpenTable(benchmark::State& state)
+{
+    auto table = projectTable(tableFor(int(state.range(0))));
+    table->open();
+    for (auto _ : state) {
+        double sum = 0;
+        for (table->first(); !table->eof(); table->next())
+            sum += readEveryColumn(*table);
+        benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -178,8 +232,10 @@ void BM_LocateLastIdentifier(benchmark::State& state)
 
 #define QUILLON_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_PlainRead) QUILLON_SIZES;
+BENCHMARK(BM_Open) QUILLON_SIZES;
 BENCHMARK(BM_OpenAndWalk) QUILLON_SIZES;
 BENCHMARK(BM_OpenAndWalkReadingEveryColumn) QUILLON_SIZES;
+BENCHMARK(BM_WalkOfAnOpenTable) QUILLON_SIZES;
 BENCHMARK(BM_PostAndRecalculation) QUILLON_SIZES;
 BENCHMARK(BM_LocateLastIdentifier) QUILLON_SIZES;
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -96,6 +97,7 @@ struct DataSet::Impl {
     std::unique_ptr<TableFile> file;
     DataSetState state = DataSetState::dsInactive;
     std::vector<Binding> bindings;           // by field index
+    std::vector<std::uint64_t> nameKeys;     // nameKey() of every field, by field index
     int calcLength = 0;
     std::vector<std::vector<double>> numbers; // parsed numeric data columns by slot; NaN = no value
     std::vector<int> visible;                // slots of the records that are not deleted
@@ -437,12 +439,25 @@ struct DataSet::Impl {
         state = DataSetState::dsInactive;
     }
 
+    // Length and first three characters of a column name.
+    static std::uint64_t nameKey(const QString& name)
+    {
+        std::uint64_t key = std::uint64_t(std::uint16_t(name.size())) << 48;
+        const int n = std::min(int(name.size()), 3);
+        for (int i = 0; i < n; ++i)
+            key |= std::uint64_t(name.at(i).unicode()) << (16 * (2 - i));
+        return key;
+    }
+
     int fieldIndex(const QString& name) const
     {
-        // Walks look columns up by name for every record; an inline comparison of
-        // the characters keeps that lookup cheap.
+        // Walks look columns up by name for every record: the short keys of the
+        // names are compared first, the characters only where a key agrees.
         const auto& fields = q->m_fields;
-        for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::uint64_t key = nameKey(name);
+        for (std::size_t i = 0; i < nameKeys.size(); ++i) {
+            if (nameKeys[i] != key)
+                continue;
             const QString& candidate = fields[i]->fieldName();
             if (candidate.size() == name.size() && std::equal(candidate.constData(), candidate.constData() + candidate.size(), name.constData()))
                 return int(i);
@@ -980,6 +995,7 @@ Field& DataSet::addField(const QString& name, FieldKind kind, int size, bool cal
     if (active())
         throw DataSetError(QString::fromLatin1(kActiveDataSetMessage));
     m_fields.push_back(std::make_unique<Field>(*this, name, kind, size, calculated));
+    d->nameKeys.push_back(Impl::nameKey(name));
     return *m_fields.back();
 }
 

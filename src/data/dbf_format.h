@@ -34,6 +34,17 @@ struct Column {
     int offset = 0;    // within the record; the deletion byte is offset 0
 };
 
+// A column definition before its place in the record is known.
+inline Column makeColumn(const char* name, char type, int width, int decimals = 0)
+{
+    Column c;
+    c.name = name;
+    c.type = type;
+    c.width = width;
+    c.decimals = decimals;
+    return c;
+}
+
 struct Header {
     unsigned char version = kVersionDBase4;
     std::uint32_t recordCount = 0;

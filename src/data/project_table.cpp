@@ -13,16 +13,6 @@
 
 namespace {
 
-dbf::Column column(const char* name, char type, int width, int decimals = 0)
-{
-    dbf::Column c;
-    c.name = name;
-    c.type = type;
-    c.width = width;
-    c.decimals = decimals;
-    return c;
-}
-
 // Reads all 16 bytes from the device; false when it cannot be opened or read.
 bool readRandomDevice(const char* path, std::array<std::uint8_t, 16>& bytes)
 {
@@ -56,9 +46,9 @@ std::uint8_t fallbackRandomByte()
 
 std::vector<dbf::Column> projectTableColumns()
 {
-    return {column("PRIORITY", 'N', 6), column("TITLE", 'C', 100), column("COMPL", 'N', 6),
-            column("STRESS", 'N', 6),   column("NOTES", 'C', 250), column("ID", 'C', 38),
-            column("HOURS", 'F', 20, 4)};
+    return {dbf::makeColumn("PRIORITY", 'N', 6), dbf::makeColumn("TITLE", 'C', 100), dbf::makeColumn("COMPL", 'N', 6),
+            dbf::makeColumn("STRESS", 'N', 6),   dbf::makeColumn("NOTES", 'C', 250), dbf::makeColumn("ID", 'C', 38),
+            dbf::makeColumn("HOURS", 'F', 20, 4)};
 }
 
 void createTableFile(const QString& path, std::vector<dbf::Column> columns)

@@ -15,16 +15,6 @@ using testing_support::writeFileBytes;
 
 namespace {
 
-dbf::Column col(const char* name, char type, int width, int decimals = 0)
-{
-    dbf::Column c;
-    c.name = name;
-    c.type = type;
-    c.width = width;
-    c.decimals = decimals;
-    return c;
-}
-
 // Builds table bytes record by record: each record is given as its column texts.
 class TableBuilder {
 public:
@@ -168,12 +158,12 @@ TEST_F(TableFilesTest, MissingOrWrongKindColumnsAreRefused)
         {"no HOURS", without(6), "has no column HOURS"},
         {"no ID", without(5), "has no column ID"},
         {"no PRIORITY", without(0), "has no column PRIORITY"},
-        {"HOURS as text", withColumn(6, col("HOURS", 'C', 20)), "HOURS"},
-        {"PRIORITY as text", withColumn(0, col("PRIORITY", 'C', 6)), "PRIORITY"},
-        {"PRIORITY with decimals", withColumn(0, col("PRIORITY", 'N', 6, 2)), "PRIORITY"},
-        {"TITLE as number", withColumn(1, col("TITLE", 'N', 10)), "TITLE"},
-        {"NOTES as memo", withColumn(4, col("NOTES", 'M', 10)), "NOTES"},
-        {"STRESS as date", withColumn(3, col("STRESS", 'D', 8)), "STRESS"},
+        {"HOURS as text", withColumn(6, dbf::makeColumn("HOURS", 'C', 20)), "HOURS"},
+        {"PRIORITY as text", withColumn(0, dbf::makeColumn("PRIORITY", 'C', 6)), "PRIORITY"},
+        {"PRIORITY with decimals", withColumn(0, dbf::makeColumn("PRIORITY", 'N', 6, 2)), "PRIORITY"},
+        {"TITLE as number", withColumn(1, dbf::makeColumn("TITLE", 'N', 10)), "TITLE"},
+        {"NOTES as memo", withColumn(4, dbf::makeColumn("NOTES", 'M', 10)), "NOTES"},
+        {"STRESS as date", withColumn(3, dbf::makeColumn("STRESS", 'D', 8)), "STRESS"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,9 +226,9 @@ TEST_F(TableFilesTest, OtherColumnKindsAndLayoutsOfForeignTables)
     // Integers as N(4,0) and F(6,0), hours as N(10,2), a narrower title, lower-case
     // names, and columns the program does not know, in another order.
     std::vector<dbf::Column> columns = {
-        col("id", 'C', 38),        col("created", 'D', 8),   col("title", 'C', 30),
-        col("hours", 'N', 10, 2),  col("priority", 'N', 4),  col("done", 'L', 1),
-        col("compl", 'F', 6),      col("stress", 'N', 4),    col("notes", 'C', 254),
+        dbf::makeColumn("id", 'C', 38),        dbf::makeColumn("created", 'D', 8),   dbf::makeColumn("title", 'C', 30),
+        dbf::makeColumn("hours", 'N', 10, 2),  dbf::makeColumn("priority", 'N', 4),  dbf::makeColumn("done", 'L', 1),
+        dbf::makeColumn("compl", 'F', 6),      dbf::makeColumn("stress", 'N', 4),    dbf::makeColumn("notes", 'C', 254),
     };
     TableBuilder b(columns);
     b.record({"{A}", "20260102", "Foreign", "12.50", "2", "T", "3", "1", "n"});

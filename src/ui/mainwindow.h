@@ -31,9 +31,6 @@ class QMenu;
 class QPainter;
 class QShowEvent;
 
-// Which of the two portfolio file dialogs a command asks for.
-enum class FileDialogKind { Open, Save };
-
 class TfrmMain : public QMainWindow, public Ui::TfrmMain {
     Q_OBJECT
 public:
@@ -68,9 +65,6 @@ public:
     double& FTotalHours;
     double& FCapacity;
     double& FFreePercent;
-
-    // Replaces the file dialogs in tests: returns the chosen path, or "" for Cancel.
-    std::function<QString(FileDialogKind)> fileDialogOverride;
 
     // --- mainwindow.cpp ---------------------------------------------------------
     void FormCreate();

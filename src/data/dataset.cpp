@@ -42,11 +42,16 @@ struct Binding {
     int cache = -1;      // index of the parsed numbers of a data column
 };
 
-// The record that column reads and writes address.
+// The record that column reads and writes address: bytes in memory (a record
+// being edited), or a stored slot whose bytes are read from the file only when a
+// column needs them (its numbers are cached).
 struct RecordView {
     const char* record = nullptr;
     char* calc = nullptr;
-    int slot = -1;       // file slot when the record is a stored one (numbers cached)
+    int slot = -1;
+    bool aside = false;  // read beside the current record (grid cells, searches)
+
+    bool present() const { return record || slot >= 0; }
 };
 
 // The encoded bytes of one column value; dBase columns are at most 255 bytes wide.
@@ -119,7 +124,7 @@ struct DataSet::Impl {
         if (isEditing(state))
             return {edit.data(), editCalc.data(), -1};
         if (file && row >= 0 && row < int(visible.size()))
-            return {file->slot(visible[std::size_t(row)]), currentCalc.data(), visible[std::size_t(row)]};
+            return {nullptr, currentCalc.data(), visible[std::size_t(row)]};
         return {};
     }
 
@@ -132,16 +137,23 @@ struct DataSet::Impl {
         ViewScope& operator=(const ViewScope&) = delete;
     };
 
+    const char* recordBytes(const RecordView& v) const
+    {
+        if (v.record)
+            return v.record;
+        return v.aside ? file->recordAside(v.slot) : file->record(v.slot);
+    }
+
     const char* fieldBytes(const Binding& b, const RecordView& v) const
     {
-        return b.calculated ? v.calc + b.offset : v.record + b.offset;
+        return b.calculated ? v.calc + b.offset : recordBytes(v) + b.offset;
     }
 
     // The number of a numeric column, false when it has no value.
     bool number(int fieldIndex, double& value)
     {
         const RecordView v = view();
-        if (!v.record)
+        if (!v.present())
             return false;
         const Binding& b = bindings[std::size_t(fieldIndex)];
         if (!b.calculated && v.slot >= 0 && b.cache >= 0) {
@@ -154,7 +166,7 @@ struct DataSet::Impl {
     QString text(int fieldIndex)
     {
         const RecordView v = view();
-        if (!v.record)
+        if (!v.present())
             return {};
         const Binding& b = bindings[std::size_t(fieldIndex)];
         return dbf::decodeText(fieldBytes(b, v), b.width);
@@ -163,7 +175,7 @@ struct DataSet::Impl {
     bool isNull(int fieldIndex)
     {
         const RecordView v = view();
-        if (!v.record || !file)
+        if (!v.present() || !file)
             return true;
         const Binding& b = bindings[std::size_t(fieldIndex)];
         if (b.type == 'N') {
@@ -188,7 +200,7 @@ struct DataSet::Impl {
     void calcCurrent()
     {
         if (row >= 0 && row < int(visible.size()))
-            runCalc({file->slot(visible[std::size_t(row)]), currentCalc.data(), visible[std::size_t(row)]});
+            runCalc({nullptr, currentCalc.data(), visible[std::size_t(row)]});
         else if (calcLength > 0)
             std::memset(currentCalc.data(), ' ', std::size_t(calcLength));
     }
@@ -263,7 +275,7 @@ struct DataSet::Impl {
             cancelRecord();
     }
 
-    void cacheNumbers(int slot)
+    void cacheNumbers(int slot, const char* record)
     {
         for (const Binding& b : bindings) {
             if (b.calculated || b.cache < 0)
@@ -272,15 +284,15 @@ struct DataSet::Impl {
             if (int(column.size()) <= slot)
                 column.resize(std::size_t(slot) + 1, std::numeric_limits<double>::quiet_NaN());
             double value = 0;
-            column[std::size_t(slot)] = dbf::parseNumber(file->slot(slot) + b.offset, b.width, value) == dbf::NumberParse::Value
+            column[std::size_t(slot)] = dbf::parseNumber(record + b.offset, b.width, value) == dbf::NumberParse::Value
                 ? value
                 : std::numeric_limits<double>::quiet_NaN();
         }
     }
 
-    void hashStored(int slot)
+    void hashStored(int slot, const char* record)
     {
-        keyHashes.stored(slot, file->slot(slot), [this](int fieldIndex) {
+        keyHashes.stored(slot, record, [this](int fieldIndex) {
             const Binding& b = bindings[std::size_t(fieldIndex)];
             return std::pair{b.offset, b.width};
         });
@@ -290,15 +302,15 @@ struct DataSet::Impl {
     {
         if (state == DataSetState::dsInsert) {
             const int slot = file->append(edit.data());
-            cacheNumbers(slot);
-            hashStored(slot);
+            cacheNumbers(slot, edit.data());
+            hashStored(slot, edit.data());
             visible.push_back(slot);
             row = int(visible.size()) - 1;
         } else {
             const int slot = visible[std::size_t(row)];
             file->update(slot, edit.data());
-            cacheNumbers(slot);
-            hashStored(slot);
+            cacheNumbers(slot, edit.data());
+            hashStored(slot, edit.data());
         }
         state = DataSetState::dsBrowse;
         modified = false;
@@ -384,43 +396,60 @@ struct DataSet::Impl {
         numbers.assign(std::size_t(caches), {});
     }
 
-    // Reads every number once: a value that is not a number refuses the table, and
-    // walks then read the parsed values.
+    // Reads the file once, in pieces: a damaged deletion mark or a value that is
+    // not a number refuses the table. Keeps the slots of the visible records and
+    // the parsed numbers, which walks then read without going back to the file.
     void loadRecords(const QString& path)
     {
+        struct NumericColumn {
+            int field;
+            int offset;
+            int width;
+            bool whole;
+            std::vector<double>* values;
+        };
+        std::vector<NumericColumn> columns;
         const int count = file->slotCount();
-        for (auto& column : numbers)
-            column.assign(std::size_t(count), std::numeric_limits<double>::quiet_NaN());
+        for (std::size_t i = 0; i < bindings.size(); ++i) {
+            const Binding& b = bindings[i];
+            if (b.calculated || b.cache < 0)
+                continue;
+            auto& values = numbers[std::size_t(b.cache)];
+            values.assign(std::size_t(count), std::numeric_limits<double>::quiet_NaN());
+            columns.push_back({int(i), b.offset, b.width, q->m_fields[i]->kind() == FieldKind::SmallInt, &values});
+        }
         visible.clear();
         visible.reserve(std::size_t(count));
-        for (int slot = 0; slot < count; ++slot) {
-            if (!file->isValidMark(slot))
-                throw DataSetError(QStringLiteral("Record %1 of table \"%2\" is damaged (deletion mark 0x%3)")
-                                       .arg(slot + 1)
-                                       .arg(path)
-                                       .arg(int(static_cast<unsigned char>(file->slot(slot)[0])), 2, 16, QLatin1Char('0')));
-            if (file->isDeleted(slot))
-                continue;
-            visible.push_back(slot);
-            const char* record = file->slot(slot);
-            for (std::size_t i = 0; i < bindings.size(); ++i) {
-                const Binding& b = bindings[i];
-                if (b.calculated || b.cache < 0)
+        const int length = file->recordLength();
+        file->scan([&](int first, int n, const char* bytes) {
+            for (int k = 0; k < n; ++k) {
+                const int slot = first + k;
+                const char* record = bytes + std::size_t(k) * std::size_t(length);
+                if (record[0] == dbf::kDeletedMark)
                     continue;
-                double value = 0;
-                const auto parsed = dbf::parseNumber(record + b.offset, b.width, value);
-                const bool whole = q->m_fields[i]->kind() != FieldKind::SmallInt
-                    || (value == std::trunc(value) && std::fabs(value) <= double(std::numeric_limits<int>::max()));
-                if (parsed == dbf::NumberParse::Invalid || (parsed == dbf::NumberParse::Value && !whole))
-                    throw DataSetError(QStringLiteral("Record %1 of table \"%2\" holds \"%3\" in column %4, which is not a number")
+                if (record[0] != dbf::kLiveMark)
+                    throw DataSetError(QStringLiteral("Record %1 of table \"%2\" is damaged (deletion mark 0x%3)")
                                            .arg(slot + 1)
                                            .arg(path)
-                                           .arg(QString::fromLatin1(record + b.offset, b.width).trimmed())
-                                           .arg(q->m_fields[i]->fieldName()));
-                if (parsed == dbf::NumberParse::Value)
-                    numbers[std::size_t(b.cache)][std::size_t(slot)] = value;
+                                           .arg(int(static_cast<unsigned char>(record[0])), 2, 16, QLatin1Char('0')));
+                visible.push_back(slot);
+                for (const NumericColumn& c : columns) {
+                    double value = 0;
+                    const auto parsed = dbf::parseNumber(record + c.offset, c.width, value);
+                    if (parsed == dbf::NumberParse::Null)
+                        continue;
+                    const bool fits = !c.whole
+                        || (value == std::trunc(value) && std::fabs(value) <= double(std::numeric_limits<int>::max()));
+                    if (parsed == dbf::NumberParse::Invalid || !fits)
+                        throw DataSetError(QStringLiteral("Record %1 of table \"%2\" holds \"%3\" in column %4, which is not a number")
+                                               .arg(slot + 1)
+                                               .arg(path)
+                                               .arg(QString::fromLatin1(record + c.offset, c.width).trimmed())
+                                               .arg(q->m_fields[std::size_t(c.field)]->fieldName()));
+                    (*c.values)[std::size_t(slot)] = value;
+                }
             }
-        }
+        });
     }
 
     void closeFile()
@@ -819,7 +848,7 @@ void DataSet::edit()
         append();
         return;
     }
-    const char* record = d->file->slot(d->visible[std::size_t(d->row)]);
+    const char* record = d->file->record(d->visible[std::size_t(d->row)]);
     d->edit.assign(record, record + d->file->recordLength());
     d->editCalc = d->currentCalc;
     d->modified = false;
@@ -931,19 +960,19 @@ bool DataSet::locate(const QString& fieldName, const QString& value)
         const QByteArray wanted = value.toUtf8();
         const std::string_view key(wanted.constData(), std::size_t(wanted.size()));
         const std::uint32_t keyHash = ColumnHashes::of(key);
-        const TableFile& file = *d->file;
-        const auto& hashes = d->keyHashes.column(i, b.offset, b.width, file.slotCount(), [&file](int s) { return file.slot(s); });
+        TableFile& file = *d->file;
+        const auto& hashes = d->keyHashes.column(i, b.offset, b.width, file.slotCount(), [&file](int s) { return file.recordAside(s); });
         const std::size_t rows = d->visible.size();
         for (std::size_t r = 0; r < rows && found < 0; ++r) {
             const int slot = d->visible[r];
-            if (hashes[std::size_t(slot)] == keyHash && dbf::trimmedBytes(file.slot(slot) + b.offset, b.width) == key)
+            if (hashes[std::size_t(slot)] == keyHash && dbf::trimmedBytes(file.recordAside(slot) + b.offset, b.width) == key)
                 found = int(r);
         }
     } else {
         std::vector<char> calc(std::size_t(d->calcLength), ' ');
         const Field& field = *m_fields[std::size_t(i)];
         for (std::size_t r = 0; r < d->visible.size() && found < 0; ++r) {
-            const RecordView v{d->file->slot(d->visible[r]), calc.data(), d->visible[r]};
+            const RecordView v{nullptr, calc.data(), d->visible[r], true};
             if (b.calculated)
                 d->runCalc(v);
             Impl::ViewScope scope(*d, v);
@@ -1036,20 +1065,19 @@ QString DataSet::displayTextAt(int row, const QString& fieldName) const
         return {};
     const Field& field = *m_fields[std::size_t(i)];
     const bool editingRow = isEditing(d->state) && row == recNo();
-    if (editingRow || (row == d->row && d->views.empty()))
-        return field.displayText();
-    if (row < 0 || row >= int(d->visible.size()))
-        return {};
-    std::vector<char> calc(std::size_t(d->calcLength), ' ');
-    const int slot = d->visible[std::size_t(row)];
-    const RecordView v{d->file->slot(slot), calc.data(), slot};
     try {
+        if (editingRow || (row == d->row && d->views.empty()))
+            return field.displayText();
+        if (row < 0 || row >= int(d->visible.size()))
+            return {};
+        std::vector<char> calc(std::size_t(d->calcLength), ' ');
+        const RecordView v{nullptr, calc.data(), d->visible[std::size_t(row)], true};
         if (field.isCalculated())
             d->runCalc(v);
         Impl::ViewScope scope(*d, v);
         return field.displayText();
     } catch (const std::exception&) {
-        // A cell that cannot be computed shows nothing; the grid paints on.
+        // A cell that cannot be computed or read shows nothing; the grid paints on.
         return {};
     }
 }

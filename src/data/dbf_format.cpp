@@ -70,23 +70,38 @@ bool isAscii(std::string_view bytes)
     return true;
 }
 
-// The common case of a numeric column: an optional sign and at most 15 digits,
-// which a double holds exactly (so the result equals the general parse below).
-bool parseWholeNumber(const char* begin, const char* end, double& value)
+// The common case of a numeric column: an optional sign, at most 15 digits and
+// perhaps a decimal separator between digits. The digits make an integer that a
+// double holds exactly, and dividing it by an exact power of ten rounds once, so
+// the result equals the general parse below.
+bool parseSimpleNumber(const char* begin, const char* end, double& value)
 {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = *begin == '-';
     if (*begin == '-' || *begin == '+')
         ++begin;
-    const std::ptrdiff_t digits = end - begin;
-    if (digits < 1 || digits > 15)
+    if (end - begin < 1 || end - begin > 16)
         return false;
-    std::uint64_t whole = 0;
-    for (; begin != end; ++begin) {
-        if (*begin < '0' || *begin > '9')
+    std::uint64_t digits = 0;
+    int count = 0;
+    const char* separator = nullptr;
+    for (const char* p = begin; p != end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            digits = digits * 10 + std::uint64_t(*p - '0');
+            ++count;
+        } else if ((*p == '.' || *p == ',') && !separator && p != begin && p + 1 != end) {
+            separator = p;
+        } else {
             return false;
-        whole = whole * 10 + std::uint64_t(*begin - '0');
+        }
     }
-    value = negative ? -double(whole) : double(whole);
+    if (count > 15)
+        return false;
+    double v = double(digits);
+    if (separator)
+        v /= kPowersOfTen[end - separator - 1];
+    value = negative ? -v : v;
     return true;
 }
 
@@ -267,7 +282,7 @@ NumberParse parseNumber(const char* field, int width, double& value)
         --end;
     if (begin == end)
         return NumberParse::Null;
-    if (parseWholeNumber(field + begin, field + end, value))
+    if (parseSimpleNumber(field + begin, field + end, value))
         return NumberParse::Value;
     // A column is at most 255 bytes wide; only the first n bytes are ever read.
     std::array<char, 256> text;

@@ -63,9 +63,6 @@ TableFile::TableFile(const QString& path, const TableIoFactory& factory)
     // write) reads what is there.
     const std::int64_t present = (size - m_header.headerLength) / m_header.recordLength;
     m_count = int(std::min<std::int64_t>(m_header.recordCount, present));
-    m_records.resize(std::size_t(m_count) * std::size_t(m_header.recordLength));
-    if (m_count > 0)
-        m_io->readAt(m_header.headerLength, m_records.data(), std::int64_t(m_records.size()));
 }
 
 TableFile::~TableFile()
@@ -81,6 +78,43 @@ TableFile::~TableFile()
 std::int64_t TableFile::slotOffset(int index) const
 {
     return std::int64_t(m_header.headerLength) + std::int64_t(index) * m_header.recordLength;
+}
+
+const char* TableFile::read(RecordWindow& window, int slot)
+{
+    if (const char* held = window.find(slot, recordLength()))
+        return held;
+    // Forward from the slot, or backward when the reader goes back (a grid
+    // scrolled up), so that the next reads in that direction are held too.
+    const int perWindow = RecordWindow::capacityFor(recordLength());
+    const int first = slot < window.first() ? std::max(0, slot - perWindow + 1) : slot;
+    load(window, first, std::min(perWindow, m_count - first));
+    return window.find(slot, recordLength());
+}
+
+const char* TableFile::load(RecordWindow& window, int first, int count)
+{
+    char* bytes = window.prepare(first, count, recordLength());
+    readSlots(first, count, bytes);
+    window.hold(count);
+    return bytes;
+}
+
+void TableFile::readSlots(int first, int count, char* out)
+{
+    const std::size_t length = std::size_t(recordLength());
+    m_io->readAt(slotOffset(first), out, std::int64_t(count) * std::int64_t(length));
+    // A write that failed part-way may have left the file's copy torn: the old
+    // record stands until the repair.
+    if (m_slotToRestore && m_slotToRestore->index >= first && m_slotToRestore->index < first + count)
+        std::memcpy(out + std::size_t(m_slotToRestore->index - first) * length, m_slotToRestore->bytes.data(), length);
+}
+
+std::vector<char> TableFile::readRecord(int slot)
+{
+    std::vector<char> bytes(static_cast<std::size_t>(recordLength()));
+    readSlots(slot, 1, bytes.data());
+    return bytes;
 }
 
 std::uint32_t TableFile::readCountOnDisk()
@@ -165,7 +199,8 @@ bool TableFile::recoverInterruptedUpdate()
     m_io->sync();
     writeEndMarkAndCut();
     m_io->sync();
-    std::memcpy(m_records.data() + std::size_t(index) * std::size_t(length), record, std::size_t(length));
+    m_walk.stored(int(index), record, length);
+    m_aside.stored(int(index), record, length);
     return true;
 }
 
@@ -185,7 +220,6 @@ int TableFile::append(const char* record)
     writeCount(m_diskCount, std::uint32_t(m_count + 1));
     m_io->sync();
     m_countToRestore.reset();
-    m_records.insert(m_records.end(), record, record + length);
     return m_count++;
 }
 
@@ -194,7 +228,7 @@ void TableFile::update(int index, const char* record)
     repairIfNeeded();
     writeDate();
     const int length = recordLength();
-    m_slotToRestore = SlotToRestore{index, std::vector<char>(slot(index), slot(index) + length)};
+    m_slotToRestore = SlotToRestore{index, readRecord(index)};
 
     std::vector<char> journal(std::size_t(1 + kJournalFixed + length));
     char* j = journal.data() + 1;
@@ -212,7 +246,8 @@ void TableFile::update(int index, const char* record)
     writeEndMarkAndCut();
     m_io->sync();
     m_slotToRestore.reset();
-    std::memcpy(m_records.data() + std::size_t(index) * std::size_t(length), record, std::size_t(length));
+    m_walk.stored(index, record, length);
+    m_aside.stored(index, record, length);
 }
 
 void TableFile::markDeleted(int index)
@@ -220,12 +255,13 @@ void TableFile::markDeleted(int index)
     repairIfNeeded();
     writeDate();
     const int length = recordLength();
-    m_slotToRestore = SlotToRestore{index, std::vector<char>(slot(index), slot(index) + length)};
+    m_slotToRestore = SlotToRestore{index, readRecord(index)};
     const char mark = dbf::kDeletedMark;
     m_io->writeAt(slotOffset(index), &mark, 1);
     m_io->sync();
     m_slotToRestore.reset();
-    m_records[std::size_t(index) * std::size_t(length)] = dbf::kDeletedMark;
+    m_walk.markDeleted(index, mark, length);
+    m_aside.markDeleted(index, mark, length);
 }
 
 void TableFile::empty()
@@ -235,7 +271,8 @@ void TableFile::empty()
     m_io->truncate(m_header.headerLength);
     // From here on the file holds no record, whatever its count says.
     m_count = 0;
-    m_records.clear();
+    m_walk.clear();
+    m_aside.clear();
     m_countToRestore = 0;
     m_io->sync();
     writeCount(m_diskCount, 0);

@@ -1,6 +1,6 @@
 #pragma once
-// One open dBase table file: its header, every record slot held in memory, and the
-// writes of post, delete and emptying, ordered so that a crash or a failed write at
+// One open dBase table file: its header, reads of its records through two small
+// windows (see record()), and the writes of post, delete and emptying, ordered so that a crash or a failed write at
 // any point leaves a file that opens with the old or the new state of the record.
 //
 // - Append: the record and a new end mark go after the last counted record and are
@@ -16,14 +16,16 @@
 // - Emptying: the file is cut back to the end of its header first (no record is
 //   present, so any count reads as 0), then the count is set to 0.
 // After a failed write the file may hold a half-done step; the next write (or
-// close) first puts the old state back, and the dataset keeps the old state in
-// memory, so file and memory agree again.
+// close) first puts the old state back. Until then reads see the old state: the
+// old bytes of the record being written are kept and read in place of the file's,
+// and the count in memory stays the old one.
 #include "data/dbf_format.h"
-#include "data/record_buffer.h"
+#include "data/record_window.h"
 #include "data/table_io.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,7 +33,7 @@
 
 class TableFile {
 public:
-    // Opens and reads the whole table; checks the header. Writes nothing.
+    // Opens the file and checks its header. Reads no record and writes nothing.
     TableFile(const QString& path, const TableIoFactory& factory);
     ~TableFile();
     TableFile(const TableFile&) = delete;
@@ -42,16 +44,32 @@ public:
     int recordLength() const { return m_header.recordLength; }
     // Record slots present: the header's count, or fewer when the file ends earlier.
     int slotCount() const { return m_count; }
-    const char* slot(int index) const { return m_records.data() + std::size_t(index) * std::size_t(recordLength()); }
-    bool isDeleted(int index) const { return slot(index)[0] == dbf::kDeletedMark; }
-    bool isValidMark(int index) const { return slot(index)[0] == dbf::kDeletedMark || slot(index)[0] == dbf::kLiveMark; }
+
+    // The record in a slot (0 <= slot < slotCount()). The walk window serves the
+    // current record of a dataset, the aside window the reads beside it (grid
+    // cells, searches), so that neither pushes the other's records out. The
+    // pointer stays valid until the next read through the same window; writes
+    // keep the records a window holds up to date. Throws DataSetError when the
+    // file cannot be read.
+    const char* record(int slot) { return read(m_walk, slot); }
+    const char* recordAside(int slot) { return read(m_aside, slot); }
+
+    // Visits every slot in file order, a window's worth at a time, as
+    // visit(firstSlot, count, bytes) through the walk window.
+    template <class Visit>
+    void scan(Visit visit)
+    {
+        const int perWindow = RecordWindow::capacityFor(recordLength());
+        for (int first = 0; first < m_count; first += perWindow)
+            visit(first, std::min(perWindow, m_count - first), load(m_walk, first, std::min(perWindow, m_count - first)));
+    }
 
     // Finishes an update that was interrupted after its journal was written. Returns
     // true when a record was rewritten.
     bool recoverInterruptedUpdate();
 
-    // The durable operations; each throws DataSetError on a failed write and then
-    // leaves the records in memory unchanged.
+    // The durable operations; each throws DataSetError on a failed write, after
+    // which the records read as before it.
     int append(const char* record);        // returns the new slot
     void update(int index, const char* record);
     void markDeleted(int index);
@@ -65,14 +83,19 @@ private:
     std::uint32_t readCountOnDisk();
     void writeDate();
     void writeEndMarkAndCut();
+    const char* read(RecordWindow& window, int slot);
+    const char* load(RecordWindow& window, int first, int count);
+    void readSlots(int first, int count, char* out);
+    std::vector<char> readRecord(int slot);
 
     QString m_path;
     std::unique_ptr<TableIo> m_io;
     dbf::Header m_header;
-    int m_count = 0;                 // slots held in memory
+    int m_count = 0;                 // slots of the table
     std::uint32_t m_diskCount = 0;   // the count as last written to the header
     std::vector<char> m_lastDate;    // the header's date bytes as last written
-    std::vector<char, RecordBufferAllocator<char>> m_records;
+    RecordWindow m_walk;
+    RecordWindow m_aside;
 
     // What a failed write may have left half-done, put back before the next write.
     std::optional<std::uint32_t> m_countToRestore;

@@ -2,6 +2,8 @@
 
 #include "data/column_hashes.h"
 #include "data/dbf_format.h"
+#include "data/number_memo.h"
+#include "data/record_buffer.h"
 #include "data/table_file.h"
 #include "text/number_format.h"
 
@@ -9,6 +11,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -103,8 +106,16 @@ struct DataSet::Impl {
     DataSetState state = DataSetState::dsInactive;
     std::vector<Binding> bindings;           // by field index
     std::vector<std::uint64_t> nameKeys;     // nameKey() of every field, by field index
+    struct LiteralName {
+        const void* text = nullptr;
+        int index = -1;
+    };
+    mutable std::array<LiteralName, 64> literalNames; // see fieldIndex()
     int calcLength = 0;
-    std::vector<std::vector<double>> numbers; // parsed numeric data columns by slot; NaN = no value
+    // The parsed numeric data columns, numericColumns per slot, slot by slot;
+    // NaN = no value. Filled once by the open's read of the file.
+    std::vector<double, RecordBufferAllocator<double>> numbers;
+    int numericColumns = 0;
     std::vector<int> visible;                // slots of the records that are not deleted
     ColumnHashes keyHashes;                  // text columns searched by locate
     int row = -1;
@@ -157,7 +168,7 @@ struct DataSet::Impl {
             return false;
         const Binding& b = bindings[std::size_t(fieldIndex)];
         if (!b.calculated && v.slot >= 0 && b.cache >= 0) {
-            value = numbers[std::size_t(b.cache)][std::size_t(v.slot)];
+            value = numbers[std::size_t(v.slot) * std::size_t(numericColumns) + std::size_t(b.cache)];
             return !std::isnan(value);
         }
         return dbf::parseNumber(fieldBytes(b, v), b.width, value) == dbf::NumberParse::Value;
@@ -280,11 +291,11 @@ struct DataSet::Impl {
         for (const Binding& b : bindings) {
             if (b.calculated || b.cache < 0)
                 continue;
-            auto& column = numbers[std::size_t(b.cache)];
-            if (int(column.size()) <= slot)
-                column.resize(std::size_t(slot) + 1, std::numeric_limits<double>::quiet_NaN());
+            const std::size_t first = std::size_t(slot) * std::size_t(numericColumns);
+            if (numbers.size() < first + std::size_t(numericColumns))
+                numbers.resize(first + std::size_t(numericColumns), std::numeric_limits<double>::quiet_NaN());
             double value = 0;
-            column[std::size_t(slot)] = dbf::parseNumber(record + b.offset, b.width, value) == dbf::NumberParse::Value
+            numbers[first + std::size_t(b.cache)] = dbf::parseNumber(record + b.offset, b.width, value) == dbf::NumberParse::Value
                 ? value
                 : std::numeric_limits<double>::quiet_NaN();
         }
@@ -393,7 +404,8 @@ struct DataSet::Impl {
         }
         bindings = std::move(result);
         calcLength = calcOffset;
-        numbers.assign(std::size_t(caches), {});
+        numbers.clear();
+        numericColumns = caches;
     }
 
     // Reads the file once, in pieces: a damaged deletion mark or a value that is
@@ -405,8 +417,9 @@ struct DataSet::Impl {
             int field;
             int offset;
             int width;
+            int cache;
             bool whole;
-            std::vector<double>* values;
+            NumberMemo memo;
         };
         std::vector<NumericColumn> columns;
         const int count = file->slotCount();
@@ -414,10 +427,12 @@ struct DataSet::Impl {
             const Binding& b = bindings[i];
             if (b.calculated || b.cache < 0)
                 continue;
-            auto& values = numbers[std::size_t(b.cache)];
-            values.assign(std::size_t(count), std::numeric_limits<double>::quiet_NaN());
-            columns.push_back({int(i), b.offset, b.width, q->m_fields[i]->kind() == FieldKind::SmallInt, &values});
+            columns.push_back({int(i), b.offset, b.width, b.cache, q->m_fields[i]->kind() == FieldKind::SmallInt, NumberMemo(b.width)});
         }
+        constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+        const std::size_t perSlot = std::size_t(numericColumns);
+        // Every slot's numbers are written below, deleted slots' as no value.
+        numbers.resize(std::size_t(count) * perSlot);
         visible.clear();
         visible.reserve(std::size_t(count));
         const int length = file->recordLength();
@@ -425,28 +440,30 @@ struct DataSet::Impl {
             for (int k = 0; k < n; ++k) {
                 const int slot = first + k;
                 const char* record = bytes + std::size_t(k) * std::size_t(length);
-                if (record[0] == dbf::kDeletedMark)
+                double* values = numbers.data() + std::size_t(slot) * perSlot;
+                if (record[0] == dbf::kDeletedMark) {
+                    std::fill(values, values + perSlot, kNoValue);
                     continue;
+                }
                 if (record[0] != dbf::kLiveMark)
                     throw DataSetError(QStringLiteral("Record %1 of table \"%2\" is damaged (deletion mark 0x%3)")
                                            .arg(slot + 1)
                                            .arg(path)
                                            .arg(int(static_cast<unsigned char>(record[0])), 2, 16, QLatin1Char('0')));
                 visible.push_back(slot);
-                for (const NumericColumn& c : columns) {
-                    double value = 0;
-                    const auto parsed = dbf::parseNumber(record + c.offset, c.width, value);
-                    if (parsed == dbf::NumberParse::Null)
+                for (NumericColumn& c : columns) {
+                    const NumberMemo::Parsed parsed = c.memo.parse(record + c.offset);
+                    if (parsed.result == dbf::NumberParse::Null) {
+                        values[c.cache] = kNoValue;
                         continue;
-                    const bool fits = !c.whole
-                        || (value == std::trunc(value) && std::fabs(value) <= double(std::numeric_limits<int>::max()));
-                    if (parsed == dbf::NumberParse::Invalid || !fits)
+                    }
+                    if (parsed.result == dbf::NumberParse::Invalid || (c.whole && !parsed.wholeInt))
                         throw DataSetError(QStringLiteral("Record %1 of table \"%2\" holds \"%3\" in column %4, which is not a number")
                                                .arg(slot + 1)
                                                .arg(path)
                                                .arg(QString::fromLatin1(record + c.offset, c.width).trimmed())
                                                .arg(q->m_fields[std::size_t(c.field)]->fieldName()));
-                    (*c.values)[std::size_t(slot)] = value;
+                    values[c.cache] = parsed.value;
                 }
             }
         });
@@ -480,16 +497,27 @@ struct DataSet::Impl {
 
     int fieldIndex(const QString& name) const
     {
-        // Walks look columns up by name for every record: the short keys of the
-        // names are compared first, the characters only where a key agrees.
+        // Walks look columns up by name for every record. Names written as
+        // literals in the program have static text, never changed nor freed, and
+        // are found by its address after their first lookup.
+        const auto* data = const_cast<QString&>(name).data_ptr();
+        const bool literal = data->ref.isStatic();
+        LiteralName& known = literalNames[(reinterpret_cast<std::uintptr_t>(data) >> 4) % literalNames.size()];
+        if (literal && known.text == data)
+            return known.index;
+        // Otherwise the short keys of the names are compared first, the
+        // characters only where a key agrees.
         const auto& fields = q->m_fields;
         const std::uint64_t key = nameKey(name);
         for (std::size_t i = 0; i < nameKeys.size(); ++i) {
             if (nameKeys[i] != key)
                 continue;
             const QString& candidate = fields[i]->fieldName();
-            if (candidate.size() == name.size() && std::equal(candidate.constData(), candidate.constData() + candidate.size(), name.constData()))
+            if (candidate.size() == name.size() && std::equal(candidate.constData(), candidate.constData() + candidate.size(), name.constData())) {
+                if (literal)
+                    known = {data, int(i)};
                 return int(i);
+            }
         }
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (fields[i]->fieldName().compare(name, Qt::CaseInsensitive) == 0)
@@ -497,14 +525,6 @@ struct DataSet::Impl {
         return -1;
     }
 
-    int indexOf(const Field* field) const
-    {
-        const auto& fields = q->m_fields;
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            if (fields[i].get() == field)
-                return int(i);
-        return -1;
-    }
 };
 
 // --- Field --------------------------------------------------------------------------
@@ -517,7 +537,7 @@ Field::Field(DataSet& owner, QString name, FieldKind kind, int size, bool calcul
 bool Field::isNull() const
 {
     auto* d = m_owner.d.get();
-    const int i = d->indexOf(this);
+    const int i = m_index;
     if (i < 0 || !d->file)
         return true;
     return d->isNull(i);
@@ -526,7 +546,7 @@ bool Field::isNull() const
 int Field::asInteger() const
 {
     auto* d = m_owner.d.get();
-    const int i = d->indexOf(this);
+    const int i = m_index;
     if (i < 0 || !d->file)
         return 0;
     if (m_kind == FieldKind::String) {
@@ -541,8 +561,10 @@ int Field::asInteger() const
     double v = 0;
     if (!d->number(i, v))
         return 0;
-    // Halves go to the even neighbour, as the program rounds everywhere.
-    const double r = std::nearbyint(v);
+    // Halves go to the even neighbour, as the program rounds everywhere. Stored
+    // integers (the usual case) need no rounding.
+    const bool whole = std::fabs(v) < 1e15 && v == double(static_cast<long long>(v));
+    const double r = whole ? v : std::nearbyint(v);
     if (!(r >= double(std::numeric_limits<int>::min()) && r <= double(std::numeric_limits<int>::max())))
         throw DataSetError(QStringLiteral("%1 is not a valid integer value").arg(formatGeneral(v)));
     return int(r);
@@ -551,7 +573,7 @@ int Field::asInteger() const
 double Field::asFloat() const
 {
     auto* d = m_owner.d.get();
-    const int i = d->indexOf(this);
+    const int i = m_index;
     if (i < 0 || !d->file)
         return 0.0;
     if (m_kind == FieldKind::String) {
@@ -570,7 +592,7 @@ double Field::asFloat() const
 QString Field::asString() const
 {
     auto* d = m_owner.d.get();
-    const int i = d->indexOf(this);
+    const int i = m_index;
     if (i < 0 || !d->file)
         return {};
     if (m_kind == FieldKind::String)
@@ -588,7 +610,7 @@ QString Field::displayText() const
     if (m_kind != FieldKind::Float)
         return asString();
     auto* d = m_owner.d.get();
-    const int i = d->indexOf(this);
+    const int i = m_index;
     double v = 0;
     if (i < 0 || !d->file || !d->number(i, v))
         return {};
@@ -600,7 +622,7 @@ void Field::setAsInteger(int value)
     switch (m_kind) {
     case FieldKind::SmallInt: {
         auto* d = m_owner.d.get();
-        const int i = d->indexOf(this);
+        const int i = m_index;
         const Binding& b = d->writableBinding(i);
         if (value < kSmallIntMin || value > kSmallIntMax)
             throwRange(value);
@@ -622,7 +644,7 @@ void Field::setAsInteger(int value)
 void Field::setAsFloat(double value)
 {
     auto* d = m_owner.d.get();
-    const int i = d->indexOf(this);
+    const int i = m_index;
     switch (m_kind) {
     case FieldKind::SmallInt: {
         d->writableBinding(i);
@@ -653,7 +675,7 @@ void Field::setAsFloat(double value)
 void Field::setAsString(const QString& value)
 {
     auto* d = m_owner.d.get();
-    const int i = d->indexOf(this);
+    const int i = m_index;
     switch (m_kind) {
     case FieldKind::String: {
         const Binding& b = d->writableBinding(i);
@@ -694,7 +716,7 @@ void Field::setAsString(const QString& value)
 void Field::clear()
 {
     auto* d = m_owner.d.get();
-    const int i = d->indexOf(this);
+    const int i = m_index;
     const Binding& b = d->writableBinding(i);
     ColumnBytes bytes(b.width);
     std::memset(bytes.data(), ' ', std::size_t(b.width));
@@ -912,8 +934,7 @@ void DataSet::emptyTable()
     auto resync = [this] {
         if (d->file->slotCount() == 0) {
             d->visible.clear();
-            for (auto& column : d->numbers)
-                column.clear();
+            d->numbers.clear();
             d->row = -1;
             d->eof = true;
             d->calcCurrent();
@@ -1024,7 +1045,9 @@ Field& DataSet::addField(const QString& name, FieldKind kind, int size, bool cal
     if (active())
         throw DataSetError(QString::fromLatin1(kActiveDataSetMessage));
     m_fields.push_back(std::make_unique<Field>(*this, name, kind, size, calculated));
+    m_fields.back()->m_index = int(m_fields.size()) - 1;
     d->nameKeys.push_back(Impl::nameKey(name));
+    d->literalNames.fill({});
     return *m_fields.back();
 }
 

@@ -66,7 +66,9 @@ public:
     void clear();                 // the column has no value
 
 private:
+    friend class DataSet;
     DataSet& m_owner;
+    int m_index = -1;    // place among the dataset's fields
     QString m_name;
     FieldKind m_kind;
     int m_size;

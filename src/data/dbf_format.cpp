@@ -70,37 +70,53 @@ bool isAscii(std::string_view bytes)
     return true;
 }
 
-// The common case of a numeric column: an optional sign, at most 15 digits and
-// perhaps a decimal separator between digits. The digits make an integer that a
-// double holds exactly, and dividing it by an exact power of ten rounds once, so
-// the result equals the general parse below.
-bool parseSimpleNumber(const char* begin, const char* end, double& value)
+// The common case of a numeric column, in one pass: blanks, an optional sign, at
+// most 15 digits with perhaps a decimal separator between two of them, blanks.
+// The digits make an integer that a double holds exactly, and dividing it by an
+// exact power of ten rounds once, so the result equals the general parse below.
+// Anything else (including a field of blanks) is left to that parse.
+bool parseSimpleNumber(const char* field, int width, double& value)
 {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const bool negative = *begin == '-';
-    if (*begin == '-' || *begin == '+')
-        ++begin;
-    if (end - begin < 1 || end - begin > 16)
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+    int i = 0;
+    // Numbers are right-aligned: skip the blank fill eight bytes at a time.
+    for (std::uint64_t word = 0; i + 8 <= width; i += 8) {
+        std::memcpy(&word, field + i, sizeof word);
+        if (word != kEightBlanks)
+            break;
+    }
+    while (i < width && field[i] == ' ')
+        ++i;
+    if (i == width)
         return false;
+    const bool negative = field[i] == '-';
+    if (field[i] == '-' || field[i] == '+')
+        ++i;
     std::uint64_t digits = 0;
     int count = 0;
-    const char* separator = nullptr;
-    for (const char* p = begin; p != end; ++p) {
-        if (*p >= '0' && *p <= '9') {
-            digits = digits * 10 + std::uint64_t(*p - '0');
+    int fraction = -1; // digits after the separator; -1 before it
+    for (; i < width; ++i) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(field[i])) - unsigned('0');
+        if (digit < 10) {
+            digits = digits * 10 + digit;
             ++count;
-        } else if ((*p == '.' || *p == ',') && !separator && p != begin && p + 1 != end) {
-            separator = p;
+            fraction += fraction >= 0 ? 1 : 0;
+        } else if ((field[i] == '.' || field[i] == ',') && fraction < 0 && count > 0) {
+            fraction = 0;
         } else {
-            return false;
+            break;
         }
     }
-    if (count > 15)
+    if (count == 0 || count > 15 || fraction == 0)
         return false;
+    for (; i < width; ++i)
+        if (field[i] != ' ')
+            return false;
     double v = double(digits);
-    if (separator)
-        v /= kPowersOfTen[end - separator - 1];
+    if (fraction > 0)
+        v /= kPowersOfTen[fraction];
     value = negative ? -v : v;
     return true;
 }
@@ -274,6 +290,8 @@ void encodeText(char* field, int width, const QString& text, int maxBytes)
 
 NumberParse parseNumber(const char* field, int width, double& value)
 {
+    if (parseSimpleNumber(field, width, value))
+        return NumberParse::Value;
     int begin = 0;
     int end = width;
     while (begin < end && isBlank(field[begin]))
@@ -282,8 +300,6 @@ NumberParse parseNumber(const char* field, int width, double& value)
         --end;
     if (begin == end)
         return NumberParse::Null;
-    if (parseSimpleNumber(field + begin, field + end, value))
-        return NumberParse::Value;
     // A column is at most 255 bytes wide; only the first n bytes are ever read.
     std::array<char, 256> text;
     int n = 0;

@@ -8,6 +8,7 @@
 #include "text/number_format.h"
 
 #include <QDir>
+#include <QMetaMethod>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -125,18 +126,26 @@ struct DataSet::Impl {
     std::vector<char> editCalc;
     bool modified = false;
     std::vector<RecordView> views;           // records being computed or read aside
+    RecordView lastView;                     // see view()
     int quietFieldSignals = 0;
+    // Whether anything listens to currentChanged: moves skip the emit otherwise
+    // (a walk moves once per record). Set on connects; stays set when only the
+    // receiver went away, which costs an emit but misses none.
+    bool currentChangedConnected = false;
 
     // --- the record that the columns address -----------------------------------
-    RecordView view()
+    // Valid until the next call.
+    const RecordView& view()
     {
         if (!views.empty())
             return views.back();
         if (isEditing(state))
-            return {edit.data(), editCalc.data(), -1};
-        if (file && row >= 0 && row < int(visible.size()))
-            return {nullptr, currentCalc.data(), visible[std::size_t(row)]};
-        return {};
+            lastView = {edit.data(), editCalc.data(), -1};
+        else if (file && row >= 0 && row < int(visible.size()))
+            lastView = {nullptr, currentCalc.data(), visible[std::size_t(row)]};
+        else
+            lastView = {};
+        return lastView;
     }
 
     // Reads the current view under a temporary record (RAII).
@@ -163,7 +172,7 @@ struct DataSet::Impl {
     // The number of a numeric column, false when it has no value.
     bool number(int fieldIndex, double& value)
     {
-        const RecordView v = view();
+        const RecordView& v = view();
         if (!v.present())
             return false;
         const Binding& b = bindings[std::size_t(fieldIndex)];
@@ -176,7 +185,7 @@ struct DataSet::Impl {
 
     QString text(int fieldIndex)
     {
-        const RecordView v = view();
+        const RecordView& v = view();
         if (!v.present())
             return {};
         const Binding& b = bindings[std::size_t(fieldIndex)];
@@ -185,7 +194,7 @@ struct DataSet::Impl {
 
     bool isNull(int fieldIndex)
     {
-        const RecordView v = view();
+        const RecordView& v = view();
         if (!v.present() || !file)
             return true;
         const Binding& b = bindings[std::size_t(fieldIndex)];
@@ -247,6 +256,14 @@ struct DataSet::Impl {
             if (c.calculated && std::memcmp(before.data() + c.offset, editCalc.data() + c.offset, std::size_t(c.width)) != 0)
                 emitFieldChanged(q->m_fields[i]->fieldName());
         }
+    }
+
+    // Where a calculated column of the record being computed (inside
+    // OnCalcFields) lives, nullptr for any other write, which goes through write().
+    char* computedColumn(int fieldIndex)
+    {
+        const Binding& b = bindings[std::size_t(fieldIndex)];
+        return !views.empty() && b.calculated ? views.back().calc + b.offset : nullptr;
     }
 
     // Width of the column for a write, and the error when no record takes one.
@@ -354,7 +371,8 @@ struct DataSet::Impl {
         row = newRow;
         eof = visible.empty();
         calcCurrent();
-        emit q->currentChanged();
+        if (currentChangedConnected)
+            emit q->currentChanged();
     }
 
     // --- open ---------------------------------------------------------------------
@@ -679,6 +697,11 @@ void Field::setAsString(const QString& value)
     switch (m_kind) {
     case FieldKind::String: {
         const Binding& b = d->writableBinding(i);
+        if (char* calc = d->computedColumn(i)) {
+            // A calculated column of the record being computed: written in place.
+            dbf::encodeText(calc, b.width, value, m_size > 0 ? m_size : b.width);
+            break;
+        }
         ColumnBytes bytes(b.width);
         dbf::encodeText(bytes.data(), b.width, value, m_size > 0 ? m_size : b.width);
         d->write(i, bytes.data());
@@ -728,6 +751,18 @@ void Field::clear()
 DataSet::DataSet(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
 {
     d->q = this;
+}
+
+void DataSet::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&DataSet::currentChanged))
+        d->currentChangedConnected = true;
+}
+
+void DataSet::disconnectNotify(const QMetaMethod&)
+{
+    // A disconnect of everything names no signal: ask again.
+    d->currentChangedConnected = isSignalConnected(QMetaMethod::fromSignal(&DataSet::currentChanged));
 }
 
 DataSet::~DataSet()

@@ -111,7 +111,7 @@ struct DataSet::Impl {
         const void* text = nullptr;
         int index = -1;
     };
-    mutable std::array<LiteralName, 64> literalNames; // see fieldIndex()
+    mutable std::array<LiteralName, 256> literalNames; // see fieldIndex()
     int calcLength = 0;
     // The parsed numeric data columns, numericColumns per slot, slot by slot;
     // NaN = no value. Filled once by the open's read of the file.
@@ -470,7 +470,7 @@ struct DataSet::Impl {
                                            .arg(int(static_cast<unsigned char>(record[0])), 2, 16, QLatin1Char('0')));
                 visible.push_back(slot);
                 for (NumericColumn& c : columns) {
-                    const NumberMemo::Parsed parsed = c.memo.parse(record + c.offset);
+                    const NumberMemo::Parsed& parsed = c.memo.parse(record + c.offset);
                     if (parsed.result == dbf::NumberParse::Null) {
                         values[c.cache] = kNoValue;
                         continue;
@@ -520,9 +520,20 @@ struct DataSet::Impl {
         // are found by its address after their first lookup.
         const auto* data = const_cast<QString&>(name).data_ptr();
         const bool literal = data->ref.isStatic();
-        LiteralName& known = literalNames[(reinterpret_cast<std::uintptr_t>(data) >> 4) % literalNames.size()];
-        if (literal && known.text == data)
-            return known.index;
+        // A few neighbouring places per text, so that texts whose places agree
+        // do not push each other out.
+        constexpr std::size_t kProbes = 4;
+        const std::size_t home = std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(data)) * 0x9E3779B97F4A7C15ULL) >> 56);
+        LiteralName* free = nullptr;
+        if (literal) {
+            for (std::size_t k = 0; k < kProbes; ++k) {
+                LiteralName& known = literalNames[(home + k) % literalNames.size()];
+                if (known.text == data)
+                    return known.index;
+                if (!known.text && !free)
+                    free = &known;
+            }
+        }
         // Otherwise the short keys of the names are compared first, the
         // characters only where a key agrees.
         const auto& fields = q->m_fields;
@@ -532,8 +543,8 @@ struct DataSet::Impl {
                 continue;
             const QString& candidate = fields[i]->fieldName();
             if (candidate.size() == name.size() && std::equal(candidate.constData(), candidate.constData() + candidate.size(), name.constData())) {
-                if (literal)
-                    known = {data, int(i)};
+                if (free)
+                    *free = {data, int(i)};
                 return int(i);
             }
         }

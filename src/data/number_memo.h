@@ -22,11 +22,13 @@ public:
         bool wholeInt = false; // a whole number in the range of int
     };
 
-    // The result of dbf::parseNumber for the field's text.
-    Parsed parse(const char* field)
+    // The result of dbf::parseNumber for the field's text, valid until the next call.
+    const Parsed& parse(const char* field)
     {
-        if (m_width < 4 || m_width > 24)
-            return parsed(field);
+        if (m_width < 4 || m_width > 24) {
+            m_unremembered = parsed(field);
+            return m_unremembered;
+        }
         const Key key = keyOf(field);
         Entry& entry = m_entries[slotOf(key)];
         if (!entry.used || entry.key != key) {
@@ -85,5 +87,6 @@ private:
         bool used = false;
     };
     int m_width;
+    Parsed m_unremembered;
     std::array<Entry, std::size_t(1) << kSlotBits> m_entries{};
 };

@@ -114,7 +114,8 @@ struct DataSet::Impl {
     mutable std::array<LiteralName, 256> literalNames; // see fieldIndex()
     int calcLength = 0;
     // The parsed numeric data columns, numericColumns per slot, slot by slot;
-    // NaN = no value. Filled once by the open's read of the file.
+    // NaN = no value. Filled by the open's one read of the file (which checks
+    // them anyway), so that walks and the priority name need no record bytes.
     std::vector<double, RecordBufferAllocator<double>> numbers;
     int numericColumns = 0;
     std::vector<int> visible;                // slots of the records that are not deleted

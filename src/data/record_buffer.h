@@ -1,9 +1,10 @@
 #pragma once
-// Memory for a table's records, which are read from the file in one piece.
+// Memory that is written in full right after it is allocated: the pieces of a
+// table read from its file, and the numbers parsed from all its records.
 //
 // - Growing the buffer leaves the new bytes uninitialised: they are overwritten by
-//   the read or the copy that follows at once, and zero-filling tens of megabytes
-//   first would cost as much as the read itself.
+//   the read or the parse that follows at once, and zero-filling megabytes first
+//   would cost about as much as that work itself.
 // - Large buffers are aligned to 2 MiB and offered to the kernel for huge pages, so
 //   that touching a large table costs a few page faults instead of one per 4 KiB.
 #include <cstddef>

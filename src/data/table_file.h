@@ -1,7 +1,8 @@
 #pragma once
 // One open dBase table file: its header, reads of its records through two small
-// windows (see record()), and the writes of post, delete and emptying, ordered so that a crash or a failed write at
-// any point leaves a file that opens with the old or the new state of the record.
+// windows (see record()), and the writes of post, delete and emptying, ordered so
+// that a crash or a failed write at any point leaves a file that opens with the
+// old or the new state of the record. No record is held beyond the windows.
 //
 // - Append: the record and a new end mark go after the last counted record and are
 //   synced before the header's count grows. The count bytes are written one by one

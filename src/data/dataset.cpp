@@ -8,11 +8,9 @@
 #include "text/number_format.h"
 
 #include <QDir>
-#include <QMetaMethod>
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -107,11 +105,6 @@ struct DataSet::Impl {
     DataSetState state = DataSetState::dsInactive;
     std::vector<Binding> bindings;           // by field index
     std::vector<std::uint64_t> nameKeys;     // nameKey() of every field, by field index
-    struct LiteralName {
-        const void* text = nullptr;
-        int index = -1;
-    };
-    mutable std::array<LiteralName, 256> literalNames; // see fieldIndex()
     int calcLength = 0;
     // The parsed numeric data columns, numericColumns per slot, slot by slot;
     // NaN = no value. Filled by the open's one read of the file (which checks
@@ -129,10 +122,6 @@ struct DataSet::Impl {
     std::vector<RecordView> views;           // records being computed or read aside
     RecordView lastView;                     // see view()
     int quietFieldSignals = 0;
-    // Whether anything listens to currentChanged: moves skip the emit otherwise
-    // (a walk moves once per record). Set on connects; stays set when only the
-    // receiver went away, which costs an emit but misses none.
-    bool currentChangedConnected = false;
 
     // --- the record that the columns address -----------------------------------
     // Valid until the next call.
@@ -372,8 +361,7 @@ struct DataSet::Impl {
         row = newRow;
         eof = visible.empty();
         calcCurrent();
-        if (currentChangedConnected)
-            emit q->currentChanged();
+        emit q->currentChanged();
     }
 
     // --- open ---------------------------------------------------------------------
@@ -516,38 +504,16 @@ struct DataSet::Impl {
 
     int fieldIndex(const QString& name) const
     {
-        // Walks look columns up by name for every record. Names written as
-        // literals in the program have static text, never changed nor freed, and
-        // are found by its address after their first lookup.
-        const auto* data = const_cast<QString&>(name).data_ptr();
-        const bool literal = data->ref.isStatic();
-        // A few neighbouring places per text, so that texts whose places agree
-        // do not push each other out.
-        constexpr std::size_t kProbes = 4;
-        const std::size_t home = std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(data)) * 0x9E3779B97F4A7C15ULL) >> 56);
-        LiteralName* free = nullptr;
-        if (literal) {
-            for (std::size_t k = 0; k < kProbes; ++k) {
-                LiteralName& known = literalNames[(home + k) % literalNames.size()];
-                if (known.text == data)
-                    return known.index;
-                if (!known.text && !free)
-                    free = &known;
-            }
-        }
-        // Otherwise the short keys of the names are compared first, the
-        // characters only where a key agrees.
+        // Walks look columns up by name for every record: the short keys of the
+        // names are compared first, the characters only where a key agrees.
         const auto& fields = q->m_fields;
         const std::uint64_t key = nameKey(name);
         for (std::size_t i = 0; i < nameKeys.size(); ++i) {
             if (nameKeys[i] != key)
                 continue;
             const QString& candidate = fields[i]->fieldName();
-            if (candidate.size() == name.size() && std::equal(candidate.constData(), candidate.constData() + candidate.size(), name.constData())) {
-                if (free)
-                    *free = {data, int(i)};
+            if (candidate.size() == name.size() && std::equal(candidate.constData(), candidate.constData() + candidate.size(), name.constData()))
                 return int(i);
-            }
         }
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (fields[i]->fieldName().compare(name, Qt::CaseInsensitive) == 0)
@@ -763,18 +729,6 @@ void Field::clear()
 DataSet::DataSet(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
 {
     d->q = this;
-}
-
-void DataSet::connectNotify(const QMetaMethod& signal)
-{
-    if (signal == QMetaMethod::fromSignal(&DataSet::currentChanged))
-        d->currentChangedConnected = true;
-}
-
-void DataSet::disconnectNotify(const QMetaMethod&)
-{
-    // A disconnect of everything names no signal: ask again.
-    d->currentChangedConnected = isSignalConnected(QMetaMethod::fromSignal(&DataSet::currentChanged));
 }
 
 DataSet::~DataSet()
@@ -1094,7 +1048,6 @@ Field& DataSet::addField(const QString& name, FieldKind kind, int size, bool cal
     m_fields.push_back(std::make_unique<Field>(*this, name, kind, size, calculated));
     m_fields.back()->m_index = int(m_fields.size()) - 1;
     d->nameKeys.push_back(Impl::nameKey(name));
-    d->literalNames.fill({});
     return *m_fields.back();
 }
 

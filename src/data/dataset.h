@@ -153,10 +153,6 @@ signals:
     void recordsChanged();      // rows added/removed/rewritten (open, post, delete, cancel of insert, empty)
     void fieldChanged(const QString& fieldName); // a value of the current record was written
 
-protected:
-    void connectNotify(const QMetaMethod& signal) override;
-    void disconnectNotify(const QMetaMethod& signal) override;
-
 private:
     friend class Field;
     struct Impl;

@@ -68,7 +68,9 @@ QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation,
     }
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
-    if (role != Qt::DisplayRole || section != m_indicatorRow || !m_dataSet)
+    if (role != Qt::DisplayRole)
+        return {};   // no font, colour or icon of our own for the indicator
+    if (section != m_indicatorRow || !m_dataSet)
         return QString();
     switch (m_dataSet->state()) {
     case DataSetState::dsEdit:

@@ -21,7 +21,8 @@ public:
     {
         if (offset < 0 || length < 0 || offset + length > size())
             throw DataSetError(QStringLiteral("read past the end"));
-        std::memcpy(data, m_bytes.data() + offset, std::size_t(length));
+        if (length > 0)
+            std::memcpy(data, m_bytes.data() + offset, std::size_t(length));
     }
     void writeAt(std::int64_t offset, const char* data, std::int64_t length) override
     {
@@ -29,7 +30,8 @@ public:
             throw DataSetError(QStringLiteral("bad write"));
         if (offset + length > size())
             m_bytes.resize(std::size_t(offset + length));
-        std::memcpy(m_bytes.data() + offset, data, std::size_t(length));
+        if (length > 0)
+            std::memcpy(m_bytes.data() + offset, data, std::size_t(length));
     }
     void sync() override {}
     void truncate(std::int64_t newSize) override { m_bytes.resize(std::size_t(std::max<std::int64_t>(newSize, 0))); }

@@ -1,0 +1,530 @@
+#pragma once
+// The inside of a DataSet, shared by its two source files: dataset.cpp (the
+// table operations) and dataset_field.cpp (the column reads and writes).
+#include "data/dataset.h"
+
+#include "data/column_hashes.h"
+#include "data/dbf_format.h"
+#include "data/number_memo.h"
+#include "data/record_buffer.h"
+#include "data/table_file.h"
+#include "text/number_format.h"
+
+#include <QDir>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace dataset_detail {
+
+inline const char* const kNotEditingMessage = "Dataset not in edit or insert mode";
+inline const char* const kEmptyDataSetMessage = "Cannot perform this operation on an empty dataset";
+inline const char* const kActiveDataSetMessage = "Operation cannot be performed on an active dataset";
+
+inline constexpr int kSmallIntMin = -32768;
+inline constexpr int kSmallIntMax = 32767;
+// Width of a numeric calculated column in the in-memory calculated part of a record.
+inline constexpr int kCalcNumberWidth = 24;
+
+inline QString& defaultFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Where a column's value lives: in the file's record (data columns) or in the
+// calculated part kept beside it in memory.
+struct Binding {
+    bool calculated = false;
+    char type = 'C';     // 'C' text, 'N' number
+    int offset = 0;      // in the record (flag byte at 0) or in the calculated part
+    int width = 0;
+    int cache = -1;      // index of the parsed numbers of a data column
+};
+
+// The record that column reads and writes address: bytes in memory (a record
+// being edited), or a stored slot whose bytes are read from the file only when a
+// column needs them (its numbers are cached).
+struct RecordView {
+    const char* record = nullptr;
+    char* calc = nullptr;
+    int slot = -1;
+    bool aside = false;  // read beside the current record (grid cells, searches)
+
+    bool present() const { return record || slot >= 0; }
+};
+
+// The encoded bytes of one column value; dBase columns are at most 255 bytes wide.
+using ColumnBytes = QVarLengthArray<char, 256>;
+
+inline bool isEditing(DataSetState s)
+{
+    return s == DataSetState::dsEdit || s == DataSetState::dsInsert;
+}
+
+[[noreturn]] inline void throwInvalidInteger(const QString& text)
+{
+    throw DataSetError(QStringLiteral("\"%1\" is not a valid integer value").arg(text));
+}
+
+[[noreturn]] inline void throwInvalidFloat(const QString& text)
+{
+    throw DataSetError(QStringLiteral("\"%1\" is not a valid float").arg(text));
+}
+
+[[noreturn]] inline void throwRange(long long value)
+{
+    throw DataSetError(QStringLiteral("%1 is not between %2 and %3").arg(value).arg(kSmallIntMin).arg(kSmallIntMax));
+}
+
+// A whole number written as text: blanks around, an optional sign, digits.
+inline bool parseWholeNumber(const QString& text, long long& value)
+{
+    const QByteArray latin = text.trimmed().toLatin1();
+    const char* begin = latin.constData();
+    const char* end = begin + latin.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    if (begin == end)
+        return false;
+    const auto r = std::from_chars(begin, end, value);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+} // namespace dataset_detail
+
+// This header is included only by the dataset's own source files.
+using namespace dataset_detail;
+
+struct DataSet::Impl {
+    DataSet* q = nullptr;
+    QString filePath;
+    QString tableName = QStringLiteral("");
+    TableIoFactory ioFactory;
+
+    std::unique_ptr<TableFile> file;
+    DataSetState state = DataSetState::dsInactive;
+    std::vector<Binding> bindings;           // by field index
+    std::vector<std::uint64_t> nameKeys;     // nameKey() of every field, by field index
+    int calcLength = 0;
+    // The parsed numeric data columns, numericColumns per slot, slot by slot;
+    // NaN = no value. Filled by the open's one read of the file (which checks
+    // them anyway), so that walks and the priority name need no record bytes.
+    std::vector<double, RecordBufferAllocator<double>> numbers;
+    int numericColumns = 0;
+    std::vector<int> visible;                // slots of the records that are not deleted
+    ColumnHashes keyHashes;                  // text columns searched by locate
+    int row = -1;
+    bool eof = true;
+    std::vector<char> currentCalc;
+    std::vector<char> edit;
+    std::vector<char> editCalc;
+    bool modified = false;
+    std::vector<RecordView> views;           // records being computed or read aside
+    RecordView lastView;                     // see view()
+    int quietFieldSignals = 0;
+
+    // --- the record that the columns address -----------------------------------
+    // Valid until the next call.
+    const RecordView& view()
+    {
+        if (!views.empty())
+            return views.back();
+        if (isEditing(state))
+            lastView = {edit.data(), editCalc.data(), -1};
+        else if (file && row >= 0 && row < int(visible.size()))
+            lastView = {nullptr, currentCalc.data(), visible[std::size_t(row)]};
+        else
+            lastView = {};
+        return lastView;
+    }
+
+    // Reads the current view under a temporary record (RAII).
+    struct ViewScope {
+        Impl& impl;
+        ViewScope(Impl& i, const RecordView& v) : impl(i) { impl.views.push_back(v); }
+        ~ViewScope() { impl.views.pop_back(); }
+        ViewScope(const ViewScope&) = delete;
+        ViewScope& operator=(const ViewScope&) = delete;
+    };
+
+    const char* recordBytes(const RecordView& v) const
+    {
+        if (v.record)
+            return v.record;
+        return v.aside ? file->recordAside(v.slot) : file->record(v.slot);
+    }
+
+    const char* fieldBytes(const Binding& b, const RecordView& v) const
+    {
+        return b.calculated ? v.calc + b.offset : recordBytes(v) + b.offset;
+    }
+
+    // The number of a numeric column, false when it has no value.
+    bool number(int fieldIndex, double& value)
+    {
+        const RecordView& v = view();
+        if (!v.present())
+            return false;
+        const Binding& b = bindings[std::size_t(fieldIndex)];
+        if (!b.calculated && v.slot >= 0 && b.cache >= 0) {
+            value = numbers[std::size_t(v.slot) * std::size_t(numericColumns) + std::size_t(b.cache)];
+            return !std::isnan(value);
+        }
+        return dbf::parseNumber(fieldBytes(b, v), b.width, value) == dbf::NumberParse::Value;
+    }
+
+    QString text(int fieldIndex)
+    {
+        const RecordView& v = view();
+        if (!v.present())
+            return {};
+        const Binding& b = bindings[std::size_t(fieldIndex)];
+        return dbf::decodeText(fieldBytes(b, v), b.width);
+    }
+
+    bool isNull(int fieldIndex)
+    {
+        const RecordView& v = view();
+        if (!v.present() || !file)
+            return true;
+        const Binding& b = bindings[std::size_t(fieldIndex)];
+        if (b.type == 'N') {
+            double value = 0;
+            return !number(fieldIndex, value);
+        }
+        return dbf::trimmedBytes(fieldBytes(b, v), b.width).empty();
+    }
+
+    // --- calculated columns -----------------------------------------------------
+    void runCalc(const RecordView& v)
+    {
+        if (calcLength == 0)
+            return;
+        std::memset(v.calc, ' ', std::size_t(calcLength));
+        if (!q->onCalcFields)
+            return;
+        ViewScope scope(*this, v);
+        q->onCalcFields(*q);
+    }
+
+    void calcCurrent()
+    {
+        if (row >= 0 && row < int(visible.size()))
+            runCalc({nullptr, currentCalc.data(), visible[std::size_t(row)]});
+        else if (calcLength > 0)
+            std::memset(currentCalc.data(), ' ', std::size_t(calcLength));
+    }
+
+    // --- writing ------------------------------------------------------------------
+    // Stores already encoded bytes into the column of the record being edited (or
+    // the calculated part being computed); the column then recomputes the record.
+    void write(int fieldIndex, const char* bytes)
+    {
+        const Binding& b = bindings[std::size_t(fieldIndex)];
+        const Field& field = *q->m_fields[std::size_t(fieldIndex)];
+        if (!views.empty()) {
+            // Computing a record: only its calculated columns take values.
+            if (!b.calculated)
+                throw DataSetError(QString::fromLatin1(kNotEditingMessage));
+            std::memcpy(views.back().calc + b.offset, bytes, std::size_t(b.width));
+            return;
+        }
+        if (!file || !isEditing(state))
+            throw DataSetError(QString::fromLatin1(kNotEditingMessage));
+        if (b.calculated) {
+            std::memcpy(editCalc.data() + b.offset, bytes, std::size_t(b.width));
+            emitFieldChanged(field.fieldName());
+            return;
+        }
+        std::memcpy(edit.data() + b.offset, bytes, std::size_t(b.width));
+        modified = true;
+        const std::vector<char> before = editCalc;
+        runCalc({edit.data(), editCalc.data(), -1});
+        emitFieldChanged(field.fieldName());
+        for (std::size_t i = 0; i < bindings.size(); ++i) {
+            const Binding& c = bindings[i];
+            if (c.calculated && std::memcmp(before.data() + c.offset, editCalc.data() + c.offset, std::size_t(c.width)) != 0)
+                emitFieldChanged(q->m_fields[i]->fieldName());
+        }
+    }
+
+    // Where a calculated column of the record being computed (inside
+    // OnCalcFields) lives, nullptr for any other write, which goes through write().
+    char* computedColumn(int fieldIndex)
+    {
+        const Binding& b = bindings[std::size_t(fieldIndex)];
+        return !views.empty() && b.calculated ? views.back().calc + b.offset : nullptr;
+    }
+
+    // Width of the column for a write, and the error when no record takes one.
+    const Binding& writableBinding(int fieldIndex)
+    {
+        if (views.empty() && (!file || !isEditing(state)))
+            throw DataSetError(QString::fromLatin1(kNotEditingMessage));
+        return bindings[std::size_t(fieldIndex)];
+    }
+
+    void emitFieldChanged(const QString& name)
+    {
+        if (quietFieldSignals == 0)
+            emit q->fieldChanged(name);
+    }
+
+    // --- states -------------------------------------------------------------------
+    void checkActive() const
+    {
+        if (!file)
+            throw DataSetError(QString::fromLatin1(kInactiveDataSetMessage));
+    }
+
+    // Leaves a record still being edited: the bound controls write first, then the
+    // record is posted when it holds changes and cancelled otherwise.
+    void leavePendingEdit()
+    {
+        if (!isEditing(state))
+            return;
+        if (q->onUpdateRecord)
+            q->onUpdateRecord(*q);
+        if (!isEditing(state))
+            return;
+        if (modified)
+            postRecord();
+        else
+            cancelRecord();
+    }
+
+    void cacheNumbers(int slot, const char* record)
+    {
+        for (const Binding& b : bindings) {
+            if (b.calculated || b.cache < 0)
+                continue;
+            const std::size_t first = std::size_t(slot) * std::size_t(numericColumns);
+            if (numbers.size() < first + std::size_t(numericColumns))
+                numbers.resize(first + std::size_t(numericColumns), std::numeric_limits<double>::quiet_NaN());
+            double value = 0;
+            numbers[first + std::size_t(b.cache)] = dbf::parseNumber(record + b.offset, b.width, value) == dbf::NumberParse::Value
+                ? value
+                : std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+
+    void hashStored(int slot, const char* record)
+    {
+        keyHashes.stored(slot, record, [this](int fieldIndex) {
+            const Binding& b = bindings[std::size_t(fieldIndex)];
+            return std::pair{b.offset, b.width};
+        });
+    }
+
+    void postRecord()
+    {
+        if (state == DataSetState::dsInsert) {
+            const int slot = file->append(edit.data());
+            cacheNumbers(slot, edit.data());
+            hashStored(slot, edit.data());
+            visible.push_back(slot);
+            row = int(visible.size()) - 1;
+        } else {
+            const int slot = visible[std::size_t(row)];
+            file->update(slot, edit.data());
+            cacheNumbers(slot, edit.data());
+            hashStored(slot, edit.data());
+        }
+        state = DataSetState::dsBrowse;
+        modified = false;
+        eof = false;
+        calcCurrent();
+        emit q->stateChanged();
+        emit q->recordsChanged();
+        if (q->afterPost)
+            q->afterPost(*q);
+    }
+
+    void cancelRecord()
+    {
+        const bool wasInsert = state == DataSetState::dsInsert;
+        state = DataSetState::dsBrowse;
+        modified = false;
+        if (wasInsert) {
+            row = int(visible.size()) - 1;
+            eof = visible.empty();
+        }
+        calcCurrent();
+        emit q->stateChanged();
+        emit q->recordsChanged();
+        if (wasInsert)
+            emit q->currentChanged();
+    }
+
+    void moveTo(int newRow)
+    {
+        row = newRow;
+        eof = visible.empty();
+        calcCurrent();
+        emit q->currentChanged();
+    }
+
+    // --- open ---------------------------------------------------------------------
+    void bind(const dbf::Header& header, const QString& path)
+    {
+        std::vector<Binding> result(q->m_fields.size());
+        int calcOffset = 0;
+        int caches = 0;
+        for (std::size_t i = 0; i < q->m_fields.size(); ++i) {
+            const Field& f = *q->m_fields[i];
+            Binding& b = result[i];
+            b.calculated = f.isCalculated();
+            b.type = f.kind() == FieldKind::String ? 'C' : 'N';
+            if (b.calculated) {
+                b.offset = calcOffset;
+                b.width = f.kind() == FieldKind::String ? std::max(f.size(), 1) : kCalcNumberWidth;
+                calcOffset += b.width;
+                continue;
+            }
+            const QByteArray name = f.fieldName().toLatin1();
+            const int c = header.columnIndex(std::string_view(name.constData(), std::size_t(name.size())));
+            if (c < 0)
+                throw DataSetError(QStringLiteral("Table \"%1\" has no column %2").arg(path, f.fieldName()));
+            const dbf::Column& column = header.columns[std::size_t(c)];
+            const bool numeric = column.type == 'N' || column.type == 'F';
+            bool fits = false;
+            switch (f.kind()) {
+            case FieldKind::String:
+                fits = column.type == 'C';
+                break;
+            case FieldKind::SmallInt:
+                fits = numeric && column.decimals == 0;
+                break;
+            case FieldKind::Float:
+                fits = numeric;
+                break;
+            }
+            if (!fits)
+                throw DataSetError(QStringLiteral("Column %1 of table \"%2\" has the wrong kind (%3 %4,%5)")
+                                       .arg(f.fieldName(), path, QChar::fromLatin1(column.type))
+                                       .arg(column.width)
+                                       .arg(column.decimals));
+            b.offset = column.offset;
+            b.width = column.width;
+            if (numeric)
+                b.cache = caches++;
+        }
+        bindings = std::move(result);
+        calcLength = calcOffset;
+        numbers.clear();
+        numericColumns = caches;
+    }
+
+    // Reads the file once, in pieces: a damaged deletion mark or a value that is
+    // not a number refuses the table. Keeps the slots of the visible records and
+    // the parsed numbers, which walks then read without going back to the file.
+    void loadRecords(const QString& path)
+    {
+        struct NumericColumn {
+            int field;
+            int offset;
+            int width;
+            int cache;
+            bool whole;
+            NumberMemo memo;
+        };
+        std::vector<NumericColumn> columns;
+        const int count = file->slotCount();
+        for (std::size_t i = 0; i < bindings.size(); ++i) {
+            const Binding& b = bindings[i];
+            if (b.calculated || b.cache < 0)
+                continue;
+            columns.push_back({int(i), b.offset, b.width, b.cache, q->m_fields[i]->kind() == FieldKind::SmallInt, NumberMemo(b.width)});
+        }
+        constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+        const std::size_t perSlot = std::size_t(numericColumns);
+        // Every slot's numbers are written below, deleted slots' as no value.
+        numbers.resize(std::size_t(count) * perSlot);
+        visible.clear();
+        visible.reserve(std::size_t(count));
+        const int length = file->recordLength();
+        file->scan([&](int first, int n, const char* bytes) {
+            for (int k = 0; k < n; ++k) {
+                const int slot = first + k;
+                const char* record = bytes + std::size_t(k) * std::size_t(length);
+                double* values = numbers.data() + std::size_t(slot) * perSlot;
+                if (record[0] == dbf::kDeletedMark) {
+                    std::fill(values, values + perSlot, kNoValue);
+                    continue;
+                }
+                if (record[0] != dbf::kLiveMark)
+                    throw DataSetError(QStringLiteral("Record %1 of table \"%2\" is damaged (deletion mark 0x%3)")
+                                           .arg(slot + 1)
+                                           .arg(path)
+                                           .arg(int(static_cast<unsigned char>(record[0])), 2, 16, QLatin1Char('0')));
+                visible.push_back(slot);
+                for (NumericColumn& c : columns) {
+                    const NumberMemo::Parsed& parsed = c.memo.parse(record + c.offset);
+                    if (parsed.result == dbf::NumberParse::Null) {
+                        values[c.cache] = kNoValue;
+                        continue;
+                    }
+                    if (parsed.result == dbf::NumberParse::Invalid || (c.whole && !parsed.wholeInt))
+                        throw DataSetError(QStringLiteral("Record %1 of table \"%2\" holds \"%3\" in column %4, which is not a number")
+                                               .arg(slot + 1)
+                                               .arg(path)
+                                               .arg(QString::fromLatin1(record + c.offset, c.width).trimmed())
+                                               .arg(q->m_fields[std::size_t(c.field)]->fieldName()));
+                    values[c.cache] = parsed.value;
+                }
+            }
+        });
+    }
+
+    void closeFile()
+    {
+        file.reset();
+        keyHashes.clear();
+        bindings.clear();
+        numbers.clear();
+        visible.clear();
+        row = -1;
+        eof = true;
+        edit.clear();
+        editCalc.clear();
+        currentCalc.clear();
+        modified = false;
+        state = DataSetState::dsInactive;
+    }
+
+    // Length and first three characters of a column name.
+    static std::uint64_t nameKey(const QString& name)
+    {
+        std::uint64_t key = std::uint64_t(std::uint16_t(name.size())) << 48;
+        const int n = std::min(int(name.size()), 3);
+        for (int i = 0; i < n; ++i)
+            key |= std::uint64_t(name.at(i).unicode()) << (16 * (2 - i));
+        return key;
+    }
+
+    int fieldIndex(const QString& name) const
+    {
+        // Walks look columns up by name for every record: the short keys of the
+        // names are compared first, the characters only where a key agrees.
+        const auto& fields = q->m_fields;
+        const std::uint64_t key = nameKey(name);
+        for (std::size_t i = 0; i < nameKeys.size(); ++i) {
+            if (nameKeys[i] != key)
+                continue;
+            const QString& candidate = fields[i]->fieldName();
+            if (candidate.size() == name.size() && std::equal(candidate.constData(), candidate.constData() + candidate.size(), name.constData()))
+                return int(i);
+        }
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i]->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
+
+};

@@ -2,6 +2,19 @@
 // locate, and the table path.
 #include "data/dataset_impl.h"
 
+namespace {
+
+const char* const kEmptyDataSetMessage = "Cannot perform this operation on an empty dataset";
+const char* const kActiveDataSetMessage = "Operation cannot be performed on an active dataset";
+
+QString& defaultFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
 DataSet::DataSet(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
 {
     d->q = this;

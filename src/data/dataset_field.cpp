@@ -1,6 +1,39 @@
 // The column reads and writes of a DataSet.
 #include "data/dataset_impl.h"
 
+namespace {
+
+[[noreturn]] void throwInvalidInteger(const QString& text)
+{
+    throw DataSetError(QStringLiteral("\"%1\" is not a valid integer value").arg(text));
+}
+
+[[noreturn]] void throwInvalidFloat(const QString& text)
+{
+    throw DataSetError(QStringLiteral("\"%1\" is not a valid float").arg(text));
+}
+
+[[noreturn]] void throwRange(long long value)
+{
+    throw DataSetError(QStringLiteral("%1 is not between %2 and %3").arg(value).arg(kSmallIntMin).arg(kSmallIntMax));
+}
+
+// A whole number written as text: blanks around, an optional sign, digits.
+bool parseWholeNumber(const QString& text, long long& value)
+{
+    const QByteArray latin = text.trimmed().toLatin1();
+    const char* begin = latin.constData();
+    const char* end = begin + latin.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    if (begin == end)
+        return false;
+    const auto r = std::from_chars(begin, end, value);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+} // namespace
+
 Field::Field(DataSet& owner, QString name, FieldKind kind, int size, bool calculated)
     : m_owner(owner), m_name(std::move(name)), m_kind(kind), m_size(size), m_calculated(calculated)
 {

@@ -23,19 +23,11 @@
 namespace dataset_detail {
 
 inline const char* const kNotEditingMessage = "Dataset not in edit or insert mode";
-inline const char* const kEmptyDataSetMessage = "Cannot perform this operation on an empty dataset";
-inline const char* const kActiveDataSetMessage = "Operation cannot be performed on an active dataset";
 
 inline constexpr int kSmallIntMin = -32768;
 inline constexpr int kSmallIntMax = 32767;
 // Width of a numeric calculated column in the in-memory calculated part of a record.
 inline constexpr int kCalcNumberWidth = 24;
-
-inline QString& defaultFolder()
-{
-    static QString folder;
-    return folder;
-}
 
 // Where a column's value lives: in the file's record (data columns) or in the
 // calculated part kept beside it in memory.
@@ -65,35 +57,6 @@ using ColumnBytes = QVarLengthArray<char, 256>;
 inline bool isEditing(DataSetState s)
 {
     return s == DataSetState::dsEdit || s == DataSetState::dsInsert;
-}
-
-[[noreturn]] inline void throwInvalidInteger(const QString& text)
-{
-    throw DataSetError(QStringLiteral("\"%1\" is not a valid integer value").arg(text));
-}
-
-[[noreturn]] inline void throwInvalidFloat(const QString& text)
-{
-    throw DataSetError(QStringLiteral("\"%1\" is not a valid float").arg(text));
-}
-
-[[noreturn]] inline void throwRange(long long value)
-{
-    throw DataSetError(QStringLiteral("%1 is not between %2 and %3").arg(value).arg(kSmallIntMin).arg(kSmallIntMax));
-}
-
-// A whole number written as text: blanks around, an optional sign, digits.
-inline bool parseWholeNumber(const QString& text, long long& value)
-{
-    const QByteArray latin = text.trimmed().toLatin1();
-    const char* begin = latin.constData();
-    const char* end = begin + latin.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    if (begin == end)
-        return false;
-    const auto r = std::from_chars(begin, end, value);
-    return r.ec == std::errc() && r.ptr == end;
 }
 
 } // namespace dataset_detail

@@ -141,36 +141,28 @@ void TfrmMain::applyLayoutSettings()
     // Context menus. Their shortcut keys count only while the control that owns the
     // menu has the keyboard focus, so the actions are added to that control with a
     // widget context; the plate never takes the focus and so never fires them.
+    auto addMenuItem = [](QMenu* menu, QWidget* owner, const char* name, const char* caption,
+                          Qt::Key shortcut = Qt::Key_unknown) {
+        QAction* item = menu->addAction(QString::fromUtf8(caption));
+        item->setObjectName(QString::fromLatin1(name));
+        if (shortcut != Qt::Key_unknown)
+            item->setShortcut(QKeySequence(shortcut));
+        item->setShortcutContext(Qt::WidgetShortcut);
+        owner->addAction(item);
+        return item;
+    };
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    MenuItem8 = PopupMenu1->addAction(QStringLiteral("New Project"));
-    MenuItem9 = PopupMenu1->addAction(QStringLiteral("Change Project"));
-    MenuItem10 = PopupMenu1->addAction(QStringLiteral("Delete Project"));
-    MenuItem8->setObjectName(QStringLiteral("MenuItem8"));
-    MenuItem9->setObjectName(QStringLiteral("MenuItem9"));
-    MenuItem10->setObjectName(QStringLiteral("MenuItem10"));
-    MenuItem8->setShortcut(QKeySequence(Qt::Key_Insert));
-    MenuItem10->setShortcut(QKeySequence(Qt::Key_Delete));
+    MenuItem8 = addMenuItem(PopupMenu1, Grid, "MenuItem8", "New Project", Qt::Key_Insert);
+    MenuItem9 = addMenuItem(PopupMenu1, Grid, "MenuItem9", "Change Project");
+    MenuItem10 = addMenuItem(PopupMenu1, Grid, "MenuItem10", "Delete Project", Qt::Key_Delete);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    MenuItem11 = PopupMenu2->addAction(QStringLiteral("New Project"));
-    MenuItem12 = PopupMenu2->addAction(QStringLiteral("Change Project"));
-    miSDrawDelete = PopupMenu2->addAction(QStringLiteral("Delete Project"));
-    MenuItem11->setObjectName(QStringLiteral("MenuItem11"));
-    MenuItem12->setObjectName(QStringLiteral("MenuItem12"));
-    miSDrawDelete->setObjectName(QStringLiteral("miSDrawDelete"));
-    MenuItem11->setShortcut(QKeySequence(Qt::Key_Insert));
-    miSDrawDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    MenuItem11 = addMenuItem(PopupMenu2, sDraw, "MenuItem11", "New Project", Qt::Key_Insert);
+    MenuItem12 = addMenuItem(PopupMenu2, sDraw, "MenuItem12", "Change Project");
+    miSDrawDelete = addMenuItem(PopupMenu2, sDraw, "miSDrawDelete", "Delete Project", Qt::Key_Delete);
 
-    for (QAction* item : {MenuItem8, MenuItem9, MenuItem10}) {
-        item->setShortcutContext(Qt::WidgetShortcut);
-        Grid->addAction(item);
-    }
-    for (QAction* item : {MenuItem11, MenuItem12, miSDrawDelete}) {
-        item->setShortcutContext(Qt::WidgetShortcut);
-        sDraw->addAction(item);
-    }
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     sDraw->setContextMenuPolicy(Qt::CustomContextMenu);
 

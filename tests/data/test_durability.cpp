@@ -259,6 +259,27 @@ protected:
         return snapshot(*t);
     }
 
+    // Crashes `op` at every one of its calls, in both crash modes, and expects the
+    // reopened table to hold `oldState` or the state after the operation.
+    void expectOldOrNewAfterACrashAtEveryCall(Operation op, const QStringList& oldState)
+    {
+        const QStringList newState = expectedNew(op);
+        for (FaultMode mode : {FaultMode::Crash, FaultMode::CrashLoseCache}) {
+            for (int calls = 0; calls <= totalCalls; ++calls) {
+                SCOPED_TRACE(testing::Message() << name(op) << " mode " << int(mode) << " at call " << calls);
+                FaultPlan plan;
+                plan.callsBeforeFault = calls;
+                plan.mode = mode;
+                bool failed = false;
+                run(op, plan, failed).reset();
+                QStringList state;
+                ASSERT_NO_THROW(state = reopened());
+                EXPECT_TRUE(state == oldState || state == newState)
+                    << state.size() << " records:\n" << state.join(QLatin1Char('\n')).toStdString();
+            }
+        }
+    }
+
     QByteArray base;
     std::int64_t totalBytes = 0;
     int totalCalls = 0;
@@ -315,22 +336,8 @@ TEST_F(DurabilityTest, ACrashAtAnyCallLeavesTheOldOrTheNewState)
     const QStringList oldState = snapshot(*original);
     original->close();
 
-    for (Operation op : kOperations) {
-        const QStringList newState = expectedNew(op);
-        for (FaultMode mode : {FaultMode::Crash, FaultMode::CrashLoseCache}) {
-            for (int calls = 0; calls <= totalCalls; ++calls) {
-                SCOPED_TRACE(testing::Message() << name(op) << " mode " << int(mode) << " at call " << calls);
-                FaultPlan plan;
-                plan.callsBeforeFault = calls;
-                plan.mode = mode;
-                bool failed = false;
-                run(op, plan, failed).reset();
-                QStringList state;
-                ASSERT_NO_THROW(state = reopened());
-                EXPECT_TRUE(state == oldState || state == newState) << state.join(QLatin1Char('\n')).toStdString();
-            }
-        }
-    }
+    for (Operation op : kOperations)
+        expectOldOrNewAfterACrashAtEveryCall(op, oldState);
 }
 
 TEST_F(DurabilityTest, AfterAFailedWriteTheTableGoesOnAndTheFileFollowsMemory)
@@ -406,22 +413,8 @@ TEST_F(DurabilityTest, ACountThatCarriesIntoAnotherByteIsNeverReadTorn)
     ASSERT_EQ(oldState.size(), 255);
     original->close();
 
-    for (Operation op : {Operation::Append, Operation::Empty}) {
-        const QStringList newState = expectedNew(op);
-        for (FaultMode mode : {FaultMode::Crash, FaultMode::CrashLoseCache}) {
-            for (int calls = 0; calls <= totalCalls; ++calls) {
-                SCOPED_TRACE(testing::Message() << name(op) << " mode " << int(mode) << " at call " << calls);
-                FaultPlan plan;
-                plan.callsBeforeFault = calls;
-                plan.mode = mode;
-                bool failed = false;
-                run(op, plan, failed).reset();
-                QStringList state;
-                ASSERT_NO_THROW(state = reopened());
-                EXPECT_TRUE(state == oldState || state == newState) << state.size() << " records";
-            }
-        }
-    }
+    for (Operation op : {Operation::Append, Operation::Empty})
+        expectOldOrNewAfterACrashAtEveryCall(op, oldState);
 }
 
 TEST_F(DurabilityTest, AnInterruptedUpdateIsCompletedAtTheNextOpen)

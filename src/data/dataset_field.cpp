@@ -19,7 +19,7 @@ namespace {
 }
 
 // A whole number written as text: blanks around, an optional sign, digits.
-bool parseWholeNumber(const QString& text, long long& value)
+bool parseDecimalInteger(const QString& text, long long& value)
 {
     const QByteArray latin = text.trimmed().toLatin1();
     const char* begin = latin.constData();
@@ -59,7 +59,7 @@ int Field::asInteger() const
         if (t.trimmed().isEmpty())
             return 0;
         long long v = 0;
-        if (!parseWholeNumber(t, v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        if (!parseDecimalInteger(t, v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
             throwInvalidInteger(t);
         return int(v);
     }
@@ -201,7 +201,7 @@ void Field::setAsString(const QString& value)
             break;
         }
         long long v = 0;
-        if (!parseWholeNumber(value, v))
+        if (!parseDecimalInteger(value, v))
             throwInvalidInteger(value);
         if (v < kSmallIntMin || v > kSmallIntMax)
             throwRange(v);

@@ -16,6 +16,9 @@ public:
 // "Unable to open file "<path>"", followed by ": <reason>" when a reason is given.
 QString unableToOpenMessage(const QString& path, const QString& reason = QString());
 
+// "Unable to create file "<path>"": a file (or its folder) that cannot be written.
+QString unableToCreateMessage(const QString& path);
+
 // The system's text for an errno value ("No such file or directory").
 QString systemErrorText(int error);
 

@@ -1,47 +1,18 @@
 #include "files/regular_file.h"
 
+#include "files/descriptor.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace files {
 
-QString unableToOpenMessage(const QString& path, const QString& reason)
-{
-    QString message = QStringLiteral("Unable to open file \"%1\"").arg(path);
-    if (!reason.isEmpty())
-        message += QStringLiteral(": ") + reason;
-    return message;
-}
-
-QString systemErrorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 namespace {
-
-// Owns a file descriptor.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 QString kindOf(mode_t mode)
 {

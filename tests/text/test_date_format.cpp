@@ -1,5 +1,6 @@
 // Date texts: the portfolio file's locale form (POSIX and a day-first four-digit
 // pattern), the two-digit year window, and the date box's month/day/year text.
+#include "common/environment_guard.h"
 #include "common/format_guards.h"
 #include "text/date_format.h"
 #include "text/format_settings.h"
@@ -9,7 +10,6 @@
 
 #include <clocale>
 #include <ostream>
-#include <cstdlib>
 #include <string>
 
 // Readable failure output for dates.
@@ -226,18 +226,12 @@ TEST_F(DateFormatTest, DateBoxReadsTodayForEmptyOrInvalidText)
 
 TEST_F(DateFormatTest, PosixLocaleGivesThePosixSettingsAndLeavesNumbersInC)
 {
-    const char* oldLcAll = std::getenv("LC_ALL");
-    const std::string restoreLcAll = oldLcAll ? oldLcAll : "";
-    setenv("LC_ALL", "C", 1);
     formatSettings().decimalSeparator = QLatin1Char(',');
     formatSettings().localeDateFormat = QStringLiteral("%d.%m.%Y");
-
-    initFormatSettingsFromLocale();
-
-    if (oldLcAll)
-        setenv("LC_ALL", restoreLcAll.c_str(), 1);
-    else
-        unsetenv("LC_ALL");
+    {
+        const testing_support::ScopedEnvironmentVariable posix("LC_ALL", "C");
+        initFormatSettingsFromLocale();
+    }
     const FormatSettings& fs = formatSettings();
     EXPECT_EQ(fs.decimalSeparator, QLatin1Char('.'));
     EXPECT_EQ(fs.localeDateFormat, QStringLiteral("%m/%d/%y"));

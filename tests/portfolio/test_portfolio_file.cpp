@@ -6,6 +6,7 @@
 #include "data/dataset.h"
 #include "data/project_table.h"
 #include "files/file_error.h"
+#include "files/file_replacement.h"
 #include "files/regular_file.h"
 #include "portfolio/portfolio_file.h"
 #include "text/date_format.h"
@@ -13,6 +14,7 @@
 #include "text/today.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -22,6 +24,8 @@
 #include <cerrno>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing_support::readFileBytes;
 using testing_support::writeFileBytes;
@@ -611,6 +615,53 @@ TEST_F(PortfolioFileTest, AMemoFileThatCannotBeCopiedStopsTheSaveBeforeAnythingM
     EXPECT_EQ(entries(), (QStringList{"old.dbf", "old.dbt", "old.prt"}));
     EXPECT_TRUE(table.active());
     EXPECT_EQ(table.tablePath(), path("old.dbf"));
+}
+
+TEST_F(PortfolioFileTest, AProcessKilledDuringSaveAsLeavesOnlyHiddenFilesThatStartUpRemoves)
+{
+    const QString oldPrt = makePortfolio("old.prt", "[Portfolio]\nTitle=Old\n");
+    ASSERT_TRUE(LoadPortfolio(session, oldPrt));
+    const QByteArray oldTable = readFileBytes(path("old.dbf"));
+    for (const bool tableInPlace : {false, true}) {
+        SCOPED_TRACE(tableInPlace ? "killed before the portfolio file" : "killed before the table");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The child ends at once, as a killed process does: nothing is unwound
+            // or cleaned up.
+            PortfolioFileHooks hooks;
+            auto die = [] { ::_exit(0); };
+            if (tableInPlace)
+                hooks.beforeSettingsInPlace = die;
+            else
+                hooks.beforeTableInPlace = die;
+            session.fileName = path("new.prt");
+            try {
+                SavePortfolio(session, hooks);
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+
+        EXPECT_FALSE(QFileInfo::exists(path("new.prt")));
+        EXPECT_EQ(QFileInfo::exists(path("new.dbf")), tableInPlace);
+        EXPECT_EQ(readFileBytes(path("old.dbf")), oldTable);
+        QStringList hidden = entries().filter(QRegularExpression(QStringLiteral("^\\.")));
+        EXPECT_FALSE(hidden.isEmpty()); // the staged files the process left
+        for (const QString& name : hidden)
+            EXPECT_TRUE(files::isTemporaryFileName(name)) << name.toStdString();
+
+        EXPECT_EQ(files::removeStaleTemporaryFiles(dir.path(), std::chrono::seconds(0)), hidden.size());
+        QStringList expected{"old.dbf", "old.prt"};
+        if (tableInPlace)
+            expected.prepend("new.dbf");
+        EXPECT_EQ(entries(), expected);
+        QFile::remove(path("new.dbf"));
+    }
 }
 
 } // namespace

@@ -4,29 +4,62 @@
 #include "plan/project.h"
 #include "plan/recalc.h"
 
+#include "plate/plate.h"
+
+#include <QPainter>
+#include <QSize>
+#include <QString>
+
 #include <initializer_list>
+#include <vector>
 
 namespace plate_test {
 
-struct ProjectSpec {
+// One project of a test's list: what the plate draws of it.
+struct PlannedProject {
     int priority;
     double hours;
     const char* title = "Project";
-    bool selected = false;
+    bool hovered = false;
 };
 
-inline ProjectList makeProjects(std::initializer_list<ProjectSpec> specs)
+inline ProjectList makeProjects(const std::vector<PlannedProject>& planned)
 {
     ProjectList list;
-    for (const ProjectSpec& s : specs) {
+    for (const PlannedProject& s : planned) {
         auto p = std::make_unique<TProject>();
         p->Priority = s.priority;
         p->Hours = s.hours;
         p->Title = QString::fromUtf8(s.title);
-        p->Selected = s.selected;
+        p->Selected = s.hovered;
         list.push_back(std::move(p));
     }
     return list;
+}
+
+inline ProjectList makeProjects(std::initializer_list<PlannedProject> planned)
+{
+    return makeProjects(std::vector<PlannedProject>(planned));
+}
+
+// A list with its hovered strips, ready to draw.
+struct PlateProjects {
+    ProjectList list;
+};
+
+inline PlateProjects makePlannedProjects(const std::vector<PlannedProject>& planned)
+{
+    return PlateProjects{makeProjects(planned)};
+}
+
+inline void drawPlanned(QPainter& painter, QSize canvas, const PlateProjects& projects,
+                        const PortfolioFigures& figures, const QString& periodText, bool fillBackground)
+{
+    PlateInput input;
+    input.projects = &projects.list;
+    input.figures = figures;
+    input.periodText = periodText;
+    DrawPortfolio(painter, canvas, input, fillBackground);
 }
 
 // The figures as the recalculation computes them (extended precision, stored as doubles).

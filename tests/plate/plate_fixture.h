@@ -23,43 +23,42 @@ struct PlannedProject {
     bool hovered = false;
 };
 
-inline ProjectList makeProjects(const std::vector<PlannedProject>& planned)
-{
-    ProjectList list;
-    for (const PlannedProject& s : planned) {
-        auto p = std::make_unique<TProject>();
-        p->Priority = s.priority;
-        p->Hours = s.hours;
-        p->Title = QString::fromUtf8(s.title);
-        p->Selected = s.hovered;
-        list.push_back(std::move(p));
-    }
-    return list;
-}
-
-inline ProjectList makeProjects(std::initializer_list<PlannedProject> planned)
-{
-    return makeProjects(std::vector<PlannedProject>(planned));
-}
-
 // A list with its hovered strips, ready to draw.
 struct PlateProjects {
     ProjectList list;
+    plate::HoveredStrips hovered;
 };
 
 inline PlateProjects makePlannedProjects(const std::vector<PlannedProject>& planned)
 {
-    return PlateProjects{makeProjects(planned)};
+    PlateProjects projects;
+    for (const PlannedProject& s : planned) {
+        Project p;
+        p.priority = s.priority;
+        p.hours = s.hours;
+        p.title = QString::fromUtf8(s.title);
+        if (s.hovered)
+            projects.hovered.push_back(projects.list.size());
+        projects.list.push_back(p);
+    }
+    return projects;
 }
 
-inline void drawPlanned(QPainter& painter, QSize canvas, const PlateProjects& projects,
-                        const PortfolioFigures& figures, const QString& periodText, bool fillBackground)
+inline ProjectList makeProjects(std::initializer_list<PlannedProject> planned)
 {
-    PlateInput input;
+    return makePlannedProjects(planned).list;
+}
+
+inline plate::PlateGeometry drawPlanned(QPainter& painter, QSize canvas, const PlateProjects& projects,
+                                        const PortfolioFigures& figures, const QString& periodText,
+                                        bool fillBackground)
+{
+    plate::PlateInput input;
     input.projects = &projects.list;
+    input.hovered = &projects.hovered;
     input.figures = figures;
     input.periodText = periodText;
-    DrawPortfolio(painter, canvas, input, fillBackground);
+    return plate::drawPlate(painter, canvas, input, fillBackground);
 }
 
 // The figures as the recalculation computes them (extended precision, stored as doubles).
@@ -78,8 +77,8 @@ inline PortfolioFigures figuresFor(double capacity, double totalHours)
 inline double sumHours(const ProjectList& list)
 {
     long double sum = 0;
-    for (const auto& p : list)
-        sum = static_cast<double>(sum + p->Hours);
+    for (const Project& p : list)
+        sum = static_cast<double>(sum + p.hours);
     return static_cast<double>(sum);
 }
 

@@ -1,6 +1,8 @@
 // The column reads and writes of a DataSet.
 #include "data/dataset_impl.h"
 
+using namespace dataset_detail;
+
 namespace {
 
 [[noreturn]] void throwInvalidInteger(const QString& text)

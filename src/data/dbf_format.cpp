@@ -1,6 +1,7 @@
 #include "data/dbf_format.h"
 
-#include "data/dataset.h"
+#include "data/data_error.h"
+#include "data/little_endian.h"
 
 #include <algorithm>
 #include <array>
@@ -13,29 +14,10 @@ namespace dbf {
 
 namespace {
 
-std::uint32_t readU32(const char* p)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(u[0]) | std::uint32_t(u[1]) << 8 | std::uint32_t(u[2]) << 16 | std::uint32_t(u[3]) << 24;
-}
-
-int readU16(const char* p)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return int(u[0]) | int(u[1]) << 8;
-}
-
-void writeU32(char* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = char((v >> (8 * i)) & 0xFF);
-}
-
-void writeU16(char* p, int v)
-{
-    p[0] = char(v & 0xFF);
-    p[1] = char((v >> 8) & 0xFF);
-}
+using little_endian::readU16;
+using little_endian::readU32;
+using little_endian::writeU16;
+using little_endian::writeU32;
 
 [[noreturn]] void notATable(const QString& path, const QString& reason)
 {

@@ -4,14 +4,18 @@
 #include "data_fixture.h"
 
 #include "common/test_support.h"
+#include "disk_full_io.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QProcess>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 using testing_support::sourcePath;
 
@@ -130,6 +134,27 @@ TEST_F(InteropTest, AnEmptiedTableReadsAsEmptyInAnIndependentReader)
     QJsonArray rows;
     READ_WITH_DBFREAD(path, rows);
     EXPECT_TRUE(rows.isEmpty());
+}
+
+TEST_F(InteropTest, AnAppendThatFailedOnAFullDiskLeavesNoRecordForAnIndependentReader)
+{
+    table->open();
+    addTitles({"a", "b"});
+    table->close();
+    // Room for half a record: the failed append must not leave it behind.
+    auto limit = std::make_shared<std::int64_t>(QFileInfo(path).size() + 200);
+    table->setIoFactory(diskFullFactory(limit));
+    table->open();
+    table->append();
+    f("TITLE").setAsString(QStringLiteral("never written"));
+    EXPECT_THROW(table->post(), DataSetError);
+    EXPECT_EQ(table->state(), DataSetState::dsInsert);
+    QJsonArray rows;
+    READ_WITH_DBFREAD(path, rows);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toArray()[1].toString(), QStringLiteral("a"));
+    EXPECT_EQ(rows[1].toArray()[1].toString(), QStringLiteral("b"));
+    table->cancel();
 }
 
 TEST_F(InteropTest, ATableOfAnIndependentWriterReadsCorrectly)

@@ -32,8 +32,10 @@ inline constexpr int kCalcNumberWidth = 24;
 struct Binding {
     bool calculated = false;
     char type = 'C';     // 'C' text, 'N' number
+    bool fixedPoint = false; // a number column written with its declared decimals
     int offset = 0;      // in the record (flag byte at 0) or in the calculated part
     int width = 0;
+    int decimals = 0;    // of a fixed-point number column
     int cache = -1;      // index of the parsed numbers of a data column
 };
 
@@ -362,6 +364,8 @@ struct DataSet::Impl {
                                        .arg(column.decimals));
             b.offset = column.offset;
             b.width = column.width;
+            b.fixedPoint = column.type == 'N';
+            b.decimals = column.decimals;
             if (numeric)
                 b.cache = caches++;
         }

@@ -318,6 +318,25 @@ bool encodeInteger(char* field, int width, long long value)
     return true;
 }
 
+bool encodeDecimal(char* field, int width, int decimals, double value)
+{
+    if (!std::isfinite(value) || decimals < 0 || decimals >= width)
+        return false;
+    // The largest double has 309 digits before the point; a column at most 255 after it.
+    std::array<char, 640> text{};
+    const auto r = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc())
+        return false;
+    std::string_view s(text.data(), std::size_t(r.ptr - text.data()));
+    if (!s.empty() && s.front() == '-' && s.find_first_not_of("-0.") == std::string_view::npos)
+        s.remove_prefix(1); // -0.001 in two decimals is 0.00
+    if (int(s.size()) > width)
+        return false;
+    std::memset(field, ' ', std::size_t(width) - s.size());
+    std::memcpy(field + (std::size_t(width) - s.size()), s.data(), s.size());
+    return true;
+}
+
 bool encodeFloat(char* field, int width, double value)
 {
     if (!std::isfinite(value))

@@ -78,6 +78,11 @@ void DataSet::setIoFactory(TableIoFactory factory)
     d->ioFactory = std::move(factory);
 }
 
+QString DataSet::openWarning() const
+{
+    return d->openWarning;
+}
+
 DataSetState DataSet::state() const
 {
     return d->state;
@@ -98,6 +103,10 @@ void DataSet::open()
         d->closeFile();
         throw;
     }
+    if (d->file->declaredCount() > std::uint32_t(d->file->slotCount()))
+        d->openWarning = QStringLiteral("The table declares %1 records but holds only %2 whole records.")
+                             .arg(d->file->declaredCount())
+                             .arg(d->file->slotCount());
     d->currentCalc.assign(std::size_t(d->calcLength), ' ');
     d->state = DataSetState::dsBrowse;
     d->row = d->visible.empty() ? -1 : 0;

@@ -91,6 +91,10 @@ public:
     void open();          // dsInactive -> dsBrowse; first record current; AfterOpen
     void close();         // -> dsInactive; no event
     bool active() const { return state() != DataSetState::dsInactive; }
+    // What the last open found amiss but read anyway, for the user: a header that
+    // counts more records than the file holds ("The table declares N records but
+    // holds only M whole records."). Empty when nothing was amiss or no table is open.
+    QString openWarning() const;
     DataSetState state() const;
 
     void append();        // needs open; leaves a pending edit first (post if modified,

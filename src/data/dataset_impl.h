@@ -90,6 +90,7 @@ struct DataSet::Impl {
     std::vector<RecordView> views;           // records being computed or read aside
     RecordView lastView;                     // see view()
     int quietFieldSignals = 0;
+    QString openWarning;
 
     // --- the record that the columns address -----------------------------------
     // Valid until the next call.
@@ -383,6 +384,7 @@ struct DataSet::Impl {
     void closeFile()
     {
         file.reset();
+        openWarning.clear();
         bindings.clear();
         numbers.clear();
         visible.clear();

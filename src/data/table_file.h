@@ -48,6 +48,9 @@ public:
     int recordLength() const { return m_header.recordLength; }
     // Record slots present: the header's count, or fewer when the file ends earlier.
     int slotCount() const { return m_count; }
+    // The record count in the header as the file was opened, which may be more
+    // than the records present.
+    std::uint32_t declaredCount() const { return m_header.recordCount; }
 
     // The record in a slot (0 <= slot < slotCount()). The walk window serves the
     // current record of a dataset, the aside window the reads beside it (grid

@@ -151,17 +151,22 @@ TEST_F(TableFilesTest, ACountBeyondTheRecordsPresentReadsWhatIsThere)
     setU32(bytes, 4, 1000);
     ASSERT_EQ(openBytes(bytes), QString());
     EXPECT_EQ(table->recordCount(), 3);
+    EXPECT_EQ(table->openWarning(), QStringLiteral("The table declares 1000 records but holds only 3 whole records."));
 
     // A file cut inside its third record holds two.
     bytes = validTable().left(kHeaderLength + 2 * kRecordLength + 50);
     ASSERT_EQ(openBytes(bytes), QString());
     EXPECT_EQ(walkTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    EXPECT_EQ(table->openWarning(), QStringLiteral("The table declares 3 records but holds only 2 whole records."));
 
     // A new record goes after the ones present and the count follows.
     addTitles({"Delta"});
     table->close();
     table->open();
     EXPECT_EQ(walkTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Delta")}));
+    EXPECT_EQ(table->openWarning(), QString()); // the append wrote the true count
+    table->close();
+    EXPECT_EQ(table->openWarning(), QString());
 }
 
 TEST_F(TableFilesTest, CountBelowTheRecordsPresentAndBytesAfterTheEndAreIgnored)
@@ -170,6 +175,7 @@ TEST_F(TableFilesTest, CountBelowTheRecordsPresentAndBytesAfterTheEndAreIgnored)
     setU32(bytes, 4, 2);
     ASSERT_EQ(openBytes(bytes), QString());
     EXPECT_EQ(table->recordCount(), 2);
+    EXPECT_EQ(table->openWarning(), QString());
 
     bytes = validTable() + QByteArray("trailing garbage after the end mark");
     ASSERT_EQ(openBytes(bytes), QString());

@@ -2,6 +2,7 @@
 
 #include "report/dialog_captions.h"
 #include "report/kreport_setup.h"
+#include "report/picture_resolution.h"
 #include "report/report_designer.h"
 #include "report/report_preview.h"
 #include "report/report_errors.h"
@@ -74,7 +75,7 @@ bool frReport::PrepareReport(std::unique_ptr<KReportDataSource> source)
     }
     m_prepared = m_preRenderer->document();
     if (m_prepared)
-        applyPictureHook(*m_prepared, OnEnterRect);
+        applyPictureHook(*m_prepared, drawerAtPictureResolution(OnEnterRect, kreportPixelsPerInch()));
     return finished;
 }
 

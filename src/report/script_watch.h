@@ -19,6 +19,8 @@
 // object), looked up on the GUI thread whenever KReport calls the data source. The
 // object belongs to the engine and is deleted while the engine shuts down; from then
 // on the watch no longer touches the engine.
+#include "report/script_bounds.h"
+
 #include <KReportDataSource>
 
 #include <QObject>
@@ -33,11 +35,6 @@
 
 class KReportPreRenderer;
 class QJSEngine;
-
-struct ScriptBounds {
-    std::chrono::milliseconds stall{10000};
-    std::int64_t memoryBytes = std::int64_t(1024) * 1024 * 1024;
-};
 
 // The process's resident memory in bytes (0 where it cannot be read).
 std::int64_t residentMemoryBytes();

@@ -6,6 +6,7 @@ packages=(
   cmake g++ make
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
   libkreport3-dev libkreport-data libkproperty3-dev libkf5coreaddons-dev extra-cmake-modules
+  qtdeclarative5-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   xvfb xauth imagemagick poppler-utils

@@ -379,7 +379,9 @@ void TfrmMain::RecalcPortfolio()
     // After FormClose nothing may reach the freed list.
     if (!FProjects)
         return;
-    const FigureTexts texts = ::RecalcPortfolio(*tblProjects, edHours->value(), *FProjects, FFigures);
+    // The list is rebuilt: no strip is under the pointer until it moves again.
+    hoveredStrips.clear();
+    const FigureTexts texts = recalculatePortfolio(*tblProjects, edHours->value(), *FProjects, FFigures);
     lbWorkLoad->setText(texts.workLoad);
     lbCapacity->setText(texts.capacity);
     QPalette palette = lbCapacity->palette();
@@ -393,11 +395,17 @@ void TfrmMain::RecalcPortfolio()
 
 void TfrmMain::DrawPortfolio(QPainter& painter, QSize canvasSize, bool fillBackground)
 {
-    PlateInput input;
+    plate::PlateInput input;
     input.projects = FProjects.get();
+    input.hovered = &hoveredStrips;
     input.figures = FFigures;
     input.periodText = edHours->text();
-    ::DrawPortfolio(painter, canvasSize, input, fillBackground);
+    plate::drawPlate(painter, canvasSize, input, fillBackground);
+}
+
+plate::PlateGeometry TfrmMain::screenPlate() const
+{
+    return plate::computePlate(sDraw->size(), FProjects.get(), FFigures);
 }
 
 void TfrmMain::sDrawPaint(QPainter& painter)

@@ -11,6 +11,7 @@
 
 #include "plan/project.h"
 #include "plan/recalc.h"
+#include "plate/plate_geometry.h"
 #include "portfolio/portfolio_file.h"
 
 #include <QMainWindow>
@@ -60,6 +61,7 @@ public:
     PortfolioSession FSession;        // shared with the portfolio load and save
     QString& FFileName;               // path of the current portfolio file
     std::unique_ptr<ProjectList> FProjects; // from FormCreate until FormClose, then null
+    plate::HoveredStrips hoveredStrips; // strips under the pointer at its last move; cleared by a recalculation
     int& FView;                       // list position as last read or written
     PortfolioFigures FFigures;
     double& FTotalHours;
@@ -79,6 +81,8 @@ public:
     // Draws the plate of the current list and figures on any painter of the given
     // pixel size; the screen leaves the background fill out (see sDrawPaint).
     void DrawPortfolio(QPainter& painter, QSize canvasSize, bool fillBackground = true);
+    // The plate as laid out on the screen's image: what the pointer is tested against.
+    plate::PlateGeometry screenPlate() const;
     void sDrawPaint(QPainter& painter);
     bool LoadPortfolio(const QString& path);
     void SavePortfolio();

@@ -24,19 +24,11 @@ void editCurrentRecord(DataSet& table)
 }
 
 // The identifier of the last project in list order that the pointer marked.
-QString markedProjectId(const ProjectList& projects)
+QString markedProjectId(const ProjectList& projects, const plate::HoveredStrips& hovered)
 {
-    QString id;
-    for (const auto& project : projects) {
-        if (project->Selected)
-            id = project->ID;
-    }
-    return id;
-}
-
-bool strictlyInside(const ProjectRect& r, int x, int y)
-{
-    return r.left < x && x < r.right && r.top < y && y < r.bottom;
+    if (hovered.empty() || hovered.back() >= projects.size())
+        return {};
+    return projects[hovered.back()].id;
 }
 
 } // namespace
@@ -66,12 +58,10 @@ void TfrmMain::sDrawMouseMove(int x, int y)
 {
     if (!FProjects)
         return; // freed at closing
-    sDraw->setCursor(Qt::ArrowCursor);
-    for (const auto& project : *FProjects) {
-        project->Selected = strictlyInside(project->Rect, x, y);
-        if (project->Selected)
-            sDraw->setCursor(Qt::PointingHandCursor);
-    }
+    // The pointer is compared with the plate as the screen shows it, whatever other
+    // canvas (a report picture) was drawn on last.
+    hoveredStrips = plate::stripsAt(screenPlate(), x, y);
+    sDraw->setCursor(hoveredStrips.empty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     sDraw->update();
 }
 
@@ -79,7 +69,7 @@ void TfrmMain::sDrawClick()
 {
     if (!FProjects)
         return;
-    const QString id = markedProjectId(*FProjects);
+    const QString id = markedProjectId(*FProjects, hoveredStrips);
     if (id.isEmpty() || !tblProjects->locate(QStringLiteral("ID"), id))
         return;
     btEditClick();
@@ -89,7 +79,7 @@ void TfrmMain::miSDrawDeleteClick()
 {
     if (!FProjects)
         return;
-    const QString id = markedProjectId(*FProjects);
+    const QString id = markedProjectId(*FProjects, hoveredStrips);
     if (id.isEmpty() || !tblProjects->locate(QStringLiteral("ID"), id))
         return;
     btDelClick();

@@ -10,6 +10,8 @@
 #include <KReportDesigner>
 #include <KReportRenderObjects>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 
 using startup_testing::ProjectRow;
@@ -72,14 +74,32 @@ TEST_F(PrintCommand, PreparesTheShippedTemplateOverTheTableAndShowsThePreview)
     EXPECT_EQ(window.tblProjects->recNo(), 4);
     EXPECT_EQ(window.tblProjects->fieldByName("TITLE").asString(), "Medium two");
 
-    // The plate was drawn by the window's own drawing at the picture's size, so the
-    // strip rectangles are in the picture's coordinates now.
+    // The plate was drawn by the window's own drawing at the picture's size: the
+    // first strip, High, lies at the top of the plate centred in the picture.
     const QImage plate = firstPlate();
     ASSERT_FALSE(plate.isNull());
-    const int plateLeft = (plate.width() - 400) / 2;
-    ASSERT_FALSE(window.FProjects->empty());
-    EXPECT_EQ(window.FProjects->front()->Rect.left, plateLeft);
-    EXPECT_EQ(window.FProjects->front()->Title, "High one"); // the plate's own order
+    const plate::PlateGeometry g = plate::computePlate(plate.size(), window.FProjects.get(), window.FFigures);
+    ASSERT_FALSE(g.strips.empty());
+    EXPECT_EQ(g.strips.front().rect.left, (plate.width() - 400) / 2);
+    const plate::StripRect first = g.strips.front().rect;
+    EXPECT_EQ(QColor(plate.pixel(first.left + 20, first.top + 5)), QColor(0, 0, 255));
+    EXPECT_EQ(window.FProjects->front().title, "High one"); // the plate's own order
+}
+
+TEST_F(PrintCommand, PointerMovedAfterAPrintIsTestedAgainstTheScreensPlate)
+{
+    copyDefault("default.lrf");
+    TfrmMain& window = startWithProjects();
+    window.miPrintClick();
+    ASSERT_EQ(previews, 1);
+    // The report pictures left nothing behind: the first move marks the strip that
+    // the screen shows under the pointer.
+    const plate::StripRect high = window.screenPlate().strips.at(0).rect;
+    const QPoint at((high.left + high.right) / 2, (high.top + high.bottom) / 2);
+    QMouseEvent move(QEvent::MouseMove, at, window.sDraw->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(window.sDraw, &move);
+    EXPECT_EQ(window.hoveredStrips, plate::HoveredStrips{0});
 }
 
 TEST_F(PrintCommand, HoveredProjectHasTheThickOutlineInTheReportPictures)
@@ -89,10 +109,11 @@ TEST_F(PrintCommand, HoveredProjectHasTheThickOutlineInTheReportPictures)
     // Silver outline pixels down one column of the first strip, away from the frame
     // and the label: the 3-pixel outline of the hovered strip gives more of them.
     auto outlinePixels = [&](bool hovered) {
-        window.FProjects->front()->Selected = hovered;
+        window.hoveredStrips = hovered ? plate::HoveredStrips{0} : plate::HoveredStrips{};
         window.miPrintClick();
         const QImage plate = firstPlate();
-        const ProjectRect r = window.FProjects->front()->Rect;
+        const plate::StripRect r =
+            plate::computePlate(plate.size(), window.FProjects.get(), window.FFigures).strips.at(0).rect;
         int silver = 0;
         for (int y = r.top - 3; y <= r.bottom + 3; ++y)
             silver += QColor(plate.pixel(r.left + 30, y)) == QColor(192, 192, 192) ? 1 : 0;

@@ -53,7 +53,7 @@ protected:
     {
         QStringList titles;
         for (const auto& project : *window.FProjects)
-            titles << project->Title;
+            titles << project.title;
         titles.sort();
         return titles;
     }

@@ -343,23 +343,23 @@ TEST_F(ListPosition, ThePlateIsCentredInTheSmallerImageAndThePointerFollowsIt)
         w.PageControl1->setCurrentWidget(w.tsView);
         QCoreApplication::processEvents();
         w.sDraw->repaint();
-        return w.FProjects->at(0)->Rect;
+        return w.screenPlate().strips.at(0).rect;
     };
     auto hoverAt = [&w](QPoint at) {
         QMouseEvent move(QEvent::MouseMove, at, w.sDraw->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w.sDraw, &move);
-        return w.FProjects->at(0)->Selected;
+        return w.hoveredStrips == plate::HoveredStrips{0};
     };
 
     // The page's size comes from the tab widget's frame and tab bar; the layout's
     // 1018 by 625 puts the plate at (309, 112).
-    const ProjectRect full = stripOfWhole();
+    const plate::StripRect full = stripOfWhole();
     const QSize page = w.tsView->size();
     EXPECT_EQ(full.left, (page.width() - 400) / 2);
     EXPECT_EQ(full.top, (page.height() - 400) / 2);
 
     w.miBWindow->trigger();
-    const ProjectRect bottom = stripOfWhole();
+    const plate::StripRect bottom = stripOfWhole();
     EXPECT_EQ(w.tsView->size(), page);
     EXPECT_EQ(w.sDraw->size(), QSize(page.width(), page.height() - kBottomGridHeight - kPanelHeight));
     EXPECT_EQ(bottom.left, (page.width() - 400) / 2);

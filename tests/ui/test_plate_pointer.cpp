@@ -26,23 +26,29 @@ protected:
         paintPlate();
     }
 
-    // Paints the plate on the screen, which stores every strip's rectangle.
     void paintPlate()
     {
         sDraw()->repaint();
         QCoreApplication::processEvents();
     }
     PlateImage* sDraw() { return program.main().sDraw; }
-    TProject& project(const QString& title)
+    std::size_t indexOf(const QString& title)
     {
-        for (auto& p : *program.main().FProjects)
-            if (p->Title == title)
-                return *p;
+        const ProjectList& list = *program.main().FProjects;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i].title == title)
+                return i;
         throw std::runtime_error("no such project");
+    }
+    Project& project(const QString& title) { return (*program.main().FProjects)[indexOf(title)]; }
+    // Where the strip lies on the screen's plate.
+    plate::StripRect rectOf(const QString& title)
+    {
+        return program.main().screenPlate().strips.at(indexOf(title)).rect;
     }
     QPoint centre(const QString& title)
     {
-        const ProjectRect r = project(title).Rect;
+        const plate::StripRect r = rectOf(title);
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     void moveTo(QPoint at, Qt::MouseButtons buttons = Qt::NoButton)
@@ -54,9 +60,8 @@ protected:
     QStringList flagged()
     {
         QStringList titles;
-        for (auto& p : *program.main().FProjects)
-            if (p->Selected)
-                titles << p->Title;
+        for (std::size_t i : program.main().hoveredStrips)
+            titles << program.main().FProjects->at(i).title;
         return titles;
     }
     Qt::CursorShape cursor() { return sDraw()->cursor().shape(); }
@@ -66,19 +71,19 @@ protected:
 
 } // namespace
 
-TEST_F(PlatePointer, StripsHaveTheirRectanglesAfterAPaint)
+TEST_F(PlatePointer, StripsLieOneBelowTheOtherOnTheScreensPlate)
 {
-    const ProjectRect big = project("Big").Rect;
-    const ProjectRect mid = project("Mid").Rect;
+    const plate::StripRect big = rectOf("Big");
+    const plate::StripRect mid = rectOf("Mid");
     ASSERT_LT(big.top, big.bottom);
     ASSERT_LT(big.left, big.right);
     EXPECT_EQ(big.bottom, mid.top); // adjacent strips share the line between them
-    EXPECT_EQ(project("Zero").Rect.top, project("Zero").Rect.bottom);
+    EXPECT_EQ(rectOf("Zero").top, rectOf("Zero").bottom);
 }
 
 TEST_F(PlatePointer, HoverMarksTheStripUnderThePointerStrictly)
 {
-    const ProjectRect big = project("Big").Rect;
+    const plate::StripRect big = rectOf("Big");
     const int midY = (big.top + big.bottom) / 2;
     const int midX = (big.left + big.right) / 2;
     struct Case {
@@ -94,7 +99,7 @@ TEST_F(PlatePointer, HoverMarksTheStripUnderThePointerStrictly)
         {"on the right edge", {big.right, midY}, {}},
         {"on the top edge", {midX, big.top}, {}},
         {"just inside the corner", {big.left + 1, big.top + 1}, {"Big"}},
-        {"on the strip of no height", {midX, project("Zero").Rect.top}, {}},
+        {"on the strip of no height", {midX, rectOf("Zero").top}, {}},
         {"outside the plate", {2, 2}, {}},
     };
     for (const Case& c : cases) {
@@ -197,7 +202,7 @@ TEST_F(PlatePointer, NewFromThePlateMenuAddsAProject)
 TEST_F(PlatePointer, MarkedProjectMissingFromTheTableDoesNothing)
 {
     moveTo(centre("Big"));
-    project("Big").ID = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+    project("Big").id = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
     program.table().setRecNo(1);
     clickAt(centre("Big"));
     program.main().miSDrawDeleteClick();
@@ -208,12 +213,11 @@ TEST_F(PlatePointer, MarkedProjectMissingFromTheTableDoesNothing)
 
 TEST_F(PlatePointer, OverlappingStripsActOnTheLaterOne)
 {
-    // Two marks at once arise only from overlapping rectangles; set them directly.
-    for (auto& p : *program.main().FProjects)
-        p->Rect = {10, 10, 100, 100};
-    moveTo({50, 50});
+    // Two marks at once arise only from overlapping rectangles (after a strip of
+    // negative hours); set them directly.
+    program.main().hoveredStrips = {0, 1, 2};
     EXPECT_EQ(flagged().size(), 3);
-    const QString last = program.main().FProjects->back()->Title;
+    const QString last = program.main().FProjects->back().title;
     program.main().miSDrawDeleteClick();
     QStringList expected{"Big", "Mid", "Zero"};
     expected.removeAll(last);

@@ -99,7 +99,7 @@ void DataSet::open()
     d->file = std::move(file);
     try {
         d->file->recoverInterruptedUpdate();
-        d->loadRecords(path);
+        d->loadRecords();
     } catch (...) {
         d->closeFile();
         throw;

@@ -381,7 +381,19 @@ struct DataSet::Impl {
     // Reads the file once, in pieces: a damaged deletion mark or a value that is
     // not a number refuses the table. Keeps the slots of the visible records and
     // the parsed numbers, which walks then read without going back to the file.
-    void loadRecords(const QString& path);
+    void loadRecords()
+    {
+        std::vector<TableFile::NumberColumn> columns;
+        for (std::size_t i = 0; i < bindings.size(); ++i) {
+            const Binding& b = bindings[i];
+            if (b.calculated || b.cache < 0)
+                continue;
+            columns.push_back({q->m_fields[i]->fieldName(), b.offset, b.width, b.cache, q->m_fields[i]->kind() == FieldKind::SmallInt});
+        }
+        // Every slot's numbers are written by the read, deleted slots' as no value.
+        numbers.resize(std::size_t(file->slotCount()) * std::size_t(numericColumns));
+        file->readAll(columns, numericColumns, numbers.data(), visible);
+    }
 
     void closeFile()
     {

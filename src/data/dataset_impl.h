@@ -93,6 +93,14 @@ struct DataSet::Impl {
     int quietFieldSignals = 0;
     QString openWarning;
 
+    // The code page of a column's texts: the file's, or UTF-8 for the calculated
+    // columns, which live in memory only.
+    const dbf::CodePage& pageOf(const Binding& b) const
+    {
+        static const dbf::CodePage utf8;
+        return b.calculated ? utf8 : codePage;
+    }
+
     // --- the record that the columns address -----------------------------------
     // Valid until the next call.
     const RecordView& view()
@@ -149,8 +157,7 @@ struct DataSet::Impl {
         if (!v.present())
             return {};
         const Binding& b = bindings[std::size_t(fieldIndex)];
-        // Calculated columns live in memory only, in UTF-8.
-        return dbf::decodeText(fieldBytes(b, v), b.width, b.calculated ? dbf::CodePage() : codePage);
+        return dbf::decodeText(fieldBytes(b, v), b.width, pageOf(b));
     }
 
     bool isNull(int fieldIndex)

@@ -8,7 +8,7 @@ packages=(
   libkreport3-dev libkreport-data libkproperty3-dev libkf5coreaddons-dev extra-cmake-modules
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
-  xvfb xauth imagemagick poppler-utils
+  xvfb xauth x11-utils imagemagick poppler-utils desktop-file-utils
   python3 python3-dbfread python3-dbf
 )
 missing=()

@@ -9,7 +9,7 @@ packages=(
   qtdeclarative5-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
-  xvfb xauth imagemagick poppler-utils
+  xvfb xauth x11-utils imagemagick poppler-utils desktop-file-utils
   python3 python3-dbfread python3-dbf
 )
 missing=()

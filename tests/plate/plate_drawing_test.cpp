@@ -15,7 +15,7 @@
 using namespace plate;
 using plate_test::figuresFor;
 using plate_test::makePlannedProjects;
-using plate_test::makeProjects;
+using plate_test::PlateProjects;
 using plate_test::sumHours;
 
 namespace {
@@ -28,11 +28,12 @@ protected:
     void SetUp() override { image.fill(Qt::black); }
 
     // Draws on the test's image and returns the geometry drawn.
-    PlateGeometry draw(const ProjectList* list, PortfolioFigures figures, bool fill = true, QString period = "40",
-                       const HoveredStrips* hovered = nullptr)
+    PlateGeometry draw(const PlateProjects* projects, PortfolioFigures figures, bool fill = true,
+                       QString period = "40")
     {
-        input.projects = list;
-        input.hovered = hovered;
+        input.projects = projects ? &projects->list : nullptr;
+        input.hovered = projects ? &projects->hovered : nullptr;
+        input.title = projects ? projects->title() : ProjectTitle();
         input.figures = figures;
         input.periodText = period;
         QPainter painter(&image);
@@ -95,7 +96,7 @@ TEST_F(PlateDrawing, FrameIsDashedAndCoversTheFivePixelsInsideThePlate)
 
 TEST_F(PlateDrawing, StripColoursFollowPriority)
 {
-    const ProjectList list = makeProjects({{1, 8}, {2, 8}, {3, 8}, {7, 8}});
+    const PlateProjects list = makePlannedProjects({{1, 8}, {2, 8}, {3, 8}, {7, 8}});
     draw(&list, figuresFor(40, 32));
     // Each strip is 80 pixels; sample left of any label.
     EXPECT_EQ(at(340, 112 + 40), rgb(kBlue));
@@ -115,8 +116,8 @@ TEST_F(PlateDrawing, StripColoursFollowPriority)
 
 TEST_F(PlateDrawing, HoveredStripHasAThreePixelOutline)
 {
-    const auto planned = makePlannedProjects({{1, 8}, {2, 8, "Hovered", true}, {3, 8}});
-    draw(&planned.list, figuresFor(40, 24), true, "40", &planned.hovered);
+    const PlateProjects planned = makePlannedProjects({{1, 8}, {2, 8, "Hovered", true}, {3, 8}});
+    draw(&planned, figuresFor(40, 24));
     const int top = 112 + 80;
     EXPECT_EQ(at(340, top), rgb(kSilver));
     EXPECT_EQ(at(340, top + 1), rgb(kSilver));
@@ -136,12 +137,12 @@ TEST_F(PlateDrawing, LabelNeedsThirteenPixels)
         return count(QRect(r.left + 6, r.top + 1, r.right - r.left - 12, r.bottom - r.top - 2),
                      [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200; });
     };
-    const ProjectList twelve = makeProjects({{1, 1.25, "A label long enough to be seen"}});
+    const PlateProjects twelve = makePlannedProjects({{1, 1.25, "A label long enough to be seen"}});
     const PlateGeometry g12 = draw(&twelve, figuresFor(40, 1.25));
     EXPECT_EQ(whitePixels(g12.strips[0].rect), 0);
 
     image.fill(Qt::black);
-    const ProjectList thirteen = makeProjects({{1, 1.3, "A label long enough to be seen"}});
+    const PlateProjects thirteen = makePlannedProjects({{1, 1.3, "A label long enough to be seen"}});
     const StripRect r13 = draw(&thirteen, figuresFor(40, 1.3)).strips[0].rect;
     EXPECT_EQ(r13.bottom - r13.top, 13);
     EXPECT_GT(whitePixels(r13), 20);
@@ -164,8 +165,8 @@ TEST_F(PlateDrawing, LabelIsCentredAndItsShadowSideFollowsTheHover)
 
     for (bool hovered : {false, true}) {
         image.fill(Qt::black);
-        const auto planned = makePlannedProjects({{1, 6, "Quarterly report", hovered}});
-        draw(&planned.list, figuresFor(40, 6), true, "40", &planned.hovered);
+        const PlateProjects planned = makePlannedProjects({{1, 6, "Quarterly report", hovered}});
+        draw(&planned, figuresFor(40, 6));
         const Centroid white = centroid(strip, isWhite);
         const Centroid black = centroid(strip, isBlack);
         ASSERT_GT(white.n, 20);
@@ -184,7 +185,7 @@ TEST_F(PlateDrawing, LabelIsCentredAndItsShadowSideFollowsTheHover)
 
 TEST_F(PlateDrawing, OverCapacityBlockReachesTwentyPixelsBeyondThePlate)
 {
-    const ProjectList list = makeProjects({{1, 44}});
+    const PlateProjects list = makePlannedProjects({{1, 44}});
     const PlateGeometry g = draw(&list, figuresFor(40, 44));
     EXPECT_EQ(g.strips[0].rect, (StripRect{289, 92, 729, 532}));
     EXPECT_EQ(at(289, 300), rgb(kSilver));
@@ -212,7 +213,7 @@ TEST_F(PlateDrawing, GrowthRoundsHalvesToEven)
     };
     for (const Case& c : cases) {
         image.fill(Qt::black);
-        const ProjectList list = makeProjects({{1, c.total}});
+        const PlateProjects list = makePlannedProjects({{1, c.total}});
         const PlateGeometry g = draw(&list, figuresFor(c.capacity, c.total));
         EXPECT_EQ(g.strips[0].rect, c.rect) << c.total;
         if (c.rect.right - 1 > 708) { // right of the frame's column
@@ -225,7 +226,7 @@ TEST_F(PlateDrawing, GrowthRoundsHalvesToEven)
 
 TEST_F(PlateDrawing, WithinCapacityWithHoursHasGreenFrameAndRedLabel)
 {
-    const ProjectList list = makeProjects({{3, 20}});
+    const PlateProjects list = makePlannedProjects({{3, 20}});
     draw(&list, figuresFor(40, 20));
     EXPECT_GT(countColor(QRect(330, 114, 360, 1), kGreen), 150);
     EXPECT_GT(countColor(periodArea(309, 112), kRed), 10);
@@ -234,7 +235,7 @@ TEST_F(PlateDrawing, WithinCapacityWithHoursHasGreenFrameAndRedLabel)
 
 TEST_F(PlateDrawing, ZeroHourProjectsDrawNothingButKeepTheGreenLabel)
 {
-    const ProjectList list = makeProjects({{1, 0}, {2, 0}});
+    const PlateProjects list = makePlannedProjects({{1, 0}, {2, 0}});
     const PlateGeometry g = draw(&list, figuresFor(40, 0));
     for (const StripGeometry& s : g.strips)
         EXPECT_EQ(s.rect, (StripRect{309, 112, 709, 112}));
@@ -244,7 +245,7 @@ TEST_F(PlateDrawing, ZeroHourProjectsDrawNothingButKeepTheGreenLabel)
 
 TEST_F(PlateDrawing, NegativeHoursDrawBetweenTheRowsOverTheStripAbove)
 {
-    const ProjectList list = makeProjects({{1, 10}, {2, -3}});
+    const PlateProjects list = makePlannedProjects({{1, 10}, {2, -3}});
     const PlateGeometry g = draw(&list, figuresFor(40, 7));
     EXPECT_EQ(g.strips[1].rect, (StripRect{309, 212, 709, 182}));
     EXPECT_EQ(at(400, 112 + 50), rgb(kBlue));
@@ -256,9 +257,9 @@ TEST_F(PlateDrawing, NegativeHoursDrawBetweenTheRowsOverTheStripAbove)
 
 TEST_F(PlateDrawing, EveryRectangleIsReturnedInThisDrawingsCoordinates)
 {
-    const ProjectList list = makeProjects({{1, 5}, {2, 7.5}, {3, 0.25}});
-    const ProjectList before = list;
-    const PlateGeometry g = draw(&list, figuresFor(40, sumHours(list)));
+    const PlateProjects list = makePlannedProjects({{1, 5}, {2, 7.5}, {3, 0.25}});
+    const ProjectList before = list.list;
+    const PlateGeometry g = draw(&list, figuresFor(40, sumHours(list.list)));
     EXPECT_EQ(g.strips[0].rect, (StripRect{309, 112, 709, 162}));
     EXPECT_EQ(g.strips[1].rect, (StripRect{309, 162, 709, 237}));
     EXPECT_EQ(g.strips[2].rect, (StripRect{309, 237, 709, 239}));
@@ -266,15 +267,14 @@ TEST_F(PlateDrawing, EveryRectangleIsReturnedInThisDrawingsCoordinates)
     // A report picture of 200 by 100 holds the plate's middle.
     QImage small(200, 100, QImage::Format_RGB32);
     QPainter painter(&small);
-    input.projects = &list;
     EXPECT_EQ(drawPlate(painter, small.size(), input, true).strips[0].rect, (StripRect{-100, -150, 300, -100}));
 
     // Drawing is pure: the list is the same as before either drawing.
-    ASSERT_EQ(list.size(), before.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        EXPECT_EQ(list[i].title, before[i].title);
-        EXPECT_EQ(list[i].hours, before[i].hours);
-        EXPECT_EQ(list[i].priority, before[i].priority);
+    ASSERT_EQ(list.list.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(list.list[i].row, before[i].row);
+        EXPECT_EQ(list.list[i].hours, before[i].hours);
+        EXPECT_EQ(list.list[i].priority, before[i].priority);
     }
 }
 
@@ -282,8 +282,8 @@ TEST_F(PlateDrawing, NarrowCanvasesCutThePlate)
 {
     QImage narrow(397, 397, QImage::Format_RGB32);
     narrow.fill(Qt::black);
-    const ProjectList list = makeProjects({{1, 20}});
-    input.projects = &list;
+    const PlateProjects list = makePlannedProjects({{1, 20}});
+    input.projects = &list.list;
     input.figures = figuresFor(40, 20);
     input.periodText = "40";
     StripRect drawn;
@@ -323,7 +323,7 @@ TEST_F(PlateDrawing, BackgroundIsFilledOnlyWhenAskedAndOnlyInsideTheClip)
 
 TEST_F(PlateDrawing, ZeroCapacityBeforeTheFirstRecalculationDrawsNoStrips)
 {
-    const ProjectList list = makeProjects({{1, 5}, {2, 3}});
+    const PlateProjects list = makePlannedProjects({{1, 5}, {2, 3}});
     PortfolioFigures figures; // all zero
     const PlateGeometry g = draw(&list, figures, true, "");
     EXPECT_EQ(g.strips[0].rect, (StripRect{309, 112, 709, 112}));
@@ -335,13 +335,13 @@ TEST_F(PlateDrawing, ZeroCapacityBeforeTheFirstRecalculationDrawsNoStrips)
 TEST_F(PlateDrawing, HugeStripsAreCutByTheCanvas)
 {
     // Far beyond the 32-bit range: the strips are cut at the canvas, nothing overflows.
-    const ProjectList list = makeProjects({{2, 1e300}, {1, 1e12}});
+    const PlateProjects list = makePlannedProjects({{2, 1e300}, {1, 1e12}});
     draw(&list, figuresFor(40, 1e300));
     EXPECT_EQ(at(5, 5), rgb(kMidBlue));
     EXPECT_EQ(at(1010, 600), rgb(kMidBlue));
 
     // An equally huge negative strip comes back over the whole block.
-    const ProjectList back = makeProjects({{2, 1e300}, {3, -1e300}});
+    const PlateProjects back = makePlannedProjects({{2, 1e300}, {3, -1e300}});
     draw(&back, figuresFor(40, 1e300));
     EXPECT_EQ(at(5, 5), rgb(kLightBlue));
 }
@@ -360,4 +360,31 @@ TEST_F(PlateDrawing, PainterSettingsSurviveTheDrawing)
     EXPECT_EQ(painter.pen().width(), 7);
     EXPECT_EQ(painter.brush().color(), QColor(Qt::magenta));
     EXPECT_EQ(painter.font().pointSize(), 21);
+}
+
+TEST_F(PlateDrawing, TitlesAreAskedOnlyForTheLabelsThatCanBeSeen)
+{
+    // A thousand strips of 50 pixels overflow the canvas by far; only the dozen or
+    // so that cross it are labelled, and only their titles are read.
+    std::vector<plate_test::PlannedProject> planned(1000, {1, 5, "Title"});
+    const PlateProjects list = makePlannedProjects(planned);
+    std::vector<int> asked;
+    input.title = [&asked](const Project& p) {
+        asked.push_back(p.row);
+        return QStringLiteral("Title");
+    };
+    input.projects = &list.list;
+    input.hovered = nullptr;
+    input.figures = figuresFor(40, sumHours(list.list));
+    input.periodText = "40";
+    QPainter painter(&image);
+    const PlateGeometry g = drawPlate(painter, image.size(), input, true);
+    ASSERT_EQ(g.strips.size(), 1000u); // every strip has its rectangle
+    EXPECT_GE(asked.size(), 10u);
+    EXPECT_LE(asked.size(), 16u);
+    for (int row : asked) {
+        const StripRect r = g.strips[std::size_t(row)].rect;
+        EXPECT_GT(r.bottom, -30) << row;
+        EXPECT_LT(r.top, image.height() + 30) << row;
+    }
 }

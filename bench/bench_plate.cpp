@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
 constexpr double kPeriod = 40;
@@ -21,12 +23,20 @@ ProjectList benchProjects(int count)
     ProjectList list(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         Project& p = list[std::size_t(i)];
+        p.row = i;
         p.priority = 1 + i * 3 / count;
         p.hours = 2 + i % 7;
-        p.title = QStringLiteral("Project number %1 of the portfolio").arg(i);
-        p.id = QStringLiteral("{%1}").arg(i);
     }
     return list;
+}
+
+// The titles as the table would give them, one per row.
+std::vector<QString> benchTitles(int count)
+{
+    std::vector<QString> titles;
+    for (int i = 0; i < count; ++i)
+        titles.push_back(QStringLiteral("Project number %1 of the portfolio").arg(i));
+    return titles;
 }
 
 PortfolioFigures figuresOf(const ProjectList& list)
@@ -43,11 +53,13 @@ PortfolioFigures figuresOf(const ProjectList& list)
 void BM_PlateDraw(benchmark::State& state)
 {
     const ProjectList projects = benchProjects(int(state.range(0)));
+    const std::vector<QString> titles = benchTitles(int(state.range(0)));
     QImage image(1020, 635, QImage::Format_ARGB32_Premultiplied);
     plate::HoveredStrips hovered;
     plate::PlateInput input;
     input.projects = &projects;
     input.hovered = &hovered;
+    input.title = [&titles](const Project& p) { return titles[std::size_t(p.row)]; };
     input.figures = figuresOf(projects);
     input.periodText = QStringLiteral("40");
     for (auto _ : state) {

@@ -132,6 +132,18 @@ public:
     // A value of a row without moving the current record (for the grid's cells).
     QString displayTextAt(int row, const QString& fieldName) const;
 
+    // --- reads of a stored row; the current record stays -----------------------
+    // `row` counts as recNo() does, over the stored records (not one being
+    // inserted). Each reads the stored value as the field's asFloat(), asInteger()
+    // or asString() would on that record; a record being edited reads as stored,
+    // without its pending changes. No table open, or a row out of range, reads as
+    // 0 or "". Errors of the conversion pass to the caller. `field` is one of
+    // this dataset's fields.
+    double floatAt(int row, const Field& field) const;
+    int integerAt(int row, const Field& field) const;
+    QString textAt(int row, const Field& field) const;
+    int storedRecordCount() const; // the rows these reads reach
+
     // --- events of the program (run inside the operation) ---------------------
     std::function<void(DataSet&)> afterOpen;
     std::function<void(DataSet&)> afterPost;

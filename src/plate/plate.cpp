@@ -32,9 +32,10 @@ QRect backgroundRect(const QPainter& painter, QSize canvasSize)
     return QRect(QPoint(0, 0), canvasSize);
 }
 
-QString stripLabel(const Project& project)
+QString stripLabel(const plate::ProjectTitle& title, const Project& project)
 {
-    return project.title + QStringLiteral(" (") + formatOneDecimalOptional(project.hours) + QStringLiteral(" hrs)");
+    return (title ? title(project) : QString()) + QStringLiteral(" (") + formatOneDecimalOptional(project.hours) +
+        QStringLiteral(" hrs)");
 }
 
 } // namespace
@@ -48,9 +49,9 @@ namespace {
 // few dozen projects the block overflows the canvas by far, and the strips and
 // labels outside it would cost as much as the visible ones while showing nothing.
 // A label is measured once, and only when its rows reach the canvas.
-void drawStrips(PlateCanvas& canvas, const PlateGeometry& g, const ProjectList& projects,
-                const HoveredStrips* hovered)
+void drawStrips(PlateCanvas& canvas, const PlateGeometry& g, const PlateInput& input)
 {
+    const ProjectList& projects = *input.projects;
     const int textHeight = canvas.textHeight();
     const std::size_t count = std::min(projects.size(), g.strips.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -61,7 +62,7 @@ void drawStrips(PlateCanvas& canvas, const PlateGeometry& g, const ProjectList& 
         if (!stripVisible && !strip.labelled)
             continue;
         const Project& project = projects[i];
-        const bool isUnderPointer = isHovered(hovered, i);
+        const bool isUnderPointer = isHovered(input.hovered, i);
         if (stripVisible) {
             canvas.rectangle(g.areaLeft, top, g.areaLeft + g.areaSize, bottom, QColor(stripColor(project.priority)),
                              QColor(kSilver), isUnderPointer ? kHoveredPenWidth : kStripPenWidth);
@@ -72,7 +73,7 @@ void drawStrips(PlateCanvas& canvas, const PlateGeometry& g, const ProjectList& 
         const std::int64_t labelTop = labelPosition(g, strip, 0, textHeight).top;
         if (!canvas.reachesRows(labelTop - 1, labelTop + 1 + textHeight))
             continue;
-        const QString text = stripLabel(project);
+        const QString text = stripLabel(input.title, project);
         const int width = canvas.textWidth(text);
         const LabelPosition at = labelPosition(g, strip, width, textHeight);
         canvas.writeText(at.left, at.top, text, width, QColor(kBlack));
@@ -111,7 +112,7 @@ void drawPlate(QPainter& painter, const PlateGeometry& g, const PlateInput& inpu
 
     PlateCanvas canvas(painter, canvasSize);
     if (input.projects)
-        drawStrips(canvas, g, *input.projects, input.hovered);
+        drawStrips(canvas, g, input);
 
     canvas.roundedFrame(g.plateLeft, g.plateTop, g.plateLeft + kPlateSide, g.plateTop + kPlateSide,
                         kFrameCornerEllipse, QColor(g.overCapacity ? kRed : kGreen), kFramePenWidth);

@@ -71,6 +71,7 @@ struct DataSet::Impl {
     TableIoFactory ioFactory;
 
     std::unique_ptr<TableFile> file;
+    dbf::CodePage codePage;                  // of the file's text columns
     DataSetState state = DataSetState::dsInactive;
     std::vector<Binding> bindings;           // by field index
     std::vector<std::uint64_t> nameKeys;     // nameKey() of every field, by field index
@@ -148,7 +149,8 @@ struct DataSet::Impl {
         if (!v.present())
             return {};
         const Binding& b = bindings[std::size_t(fieldIndex)];
-        return dbf::decodeText(fieldBytes(b, v), b.width);
+        // Calculated columns live in memory only, in UTF-8.
+        return dbf::decodeText(fieldBytes(b, v), b.width, b.calculated ? dbf::CodePage() : codePage);
     }
 
     bool isNull(int fieldIndex)
@@ -384,6 +386,7 @@ struct DataSet::Impl {
     void closeFile()
     {
         file.reset();
+        codePage = dbf::CodePage();
         openWarning.clear();
         bindings.clear();
         numbers.clear();

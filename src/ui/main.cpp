@@ -1,5 +1,6 @@
 // Program entry: the application, the program folder, the three windows, then the
 // event loop. The program ends when the main window has closed.
+#include "session/termination_requests.h"
 #include "text/format_settings.h"
 #include "ui/application.h"
 #include "ui/mainwindow.h"
@@ -20,6 +21,10 @@ int main(int argc, char** argv)
 
     const auto windows = createProgramWindows();
     QObject::connect(windows->main.get(), &TfrmMain::mainWindowClosed, &app, &QCoreApplication::quit);
+    // A termination request (logout, shutdown, Ctrl+C) closes the main window as its
+    // close box does, so the portfolio is saved.
+    TerminationRequests terminationRequests;
+    QObject::connect(&terminationRequests, &TerminationRequests::requested, windows->main.get(), &QWidget::close);
     showMainWindow(*windows->main);
     return app.exec();
 }

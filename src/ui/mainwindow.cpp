@@ -1,5 +1,7 @@
 #include "ui/mainwindow.h"
 
+#include "plan/project_texts.h"
+
 #include "data/dataset.h"
 #include "plate/plate.h"
 #include "ui/application.h"
@@ -398,6 +400,7 @@ void TfrmMain::DrawPortfolio(QPainter& painter, QSize canvasSize, bool fillBackg
     plate::PlateInput input;
     input.projects = FProjects.get();
     input.hovered = &hoveredStrips;
+    input.title = [this](const Project& project) { return projectTitle(*tblProjects, project); };
     input.figures = FFigures;
     input.periodText = edHours->text();
     plate::drawPlate(painter, canvasSize, input, fillBackground);

@@ -2,6 +2,7 @@
 #include "ui/mainwindow.h"
 
 #include "data/dataset.h"
+#include "plan/project_texts.h"
 #include "ui/editform.h"
 #include "ui/forms.h"
 #include "ui/plateimage.h"
@@ -24,11 +25,11 @@ void editCurrentRecord(DataSet& table)
 }
 
 // The identifier of the last project in list order that the pointer marked.
-QString markedProjectId(const ProjectList& projects, const plate::HoveredStrips& hovered)
+QString markedProjectId(DataSet& table, const ProjectList& projects, const plate::HoveredStrips& hovered)
 {
     if (hovered.empty() || hovered.back() >= projects.size())
         return {};
-    return projects[hovered.back()].id;
+    return projectId(table, projects[hovered.back()]);
 }
 
 } // namespace
@@ -69,7 +70,7 @@ void TfrmMain::sDrawClick()
 {
     if (!FProjects)
         return;
-    const QString id = markedProjectId(*FProjects, hoveredStrips);
+    const QString id = markedProjectId(*tblProjects, *FProjects, hoveredStrips);
     if (id.isEmpty() || !tblProjects->locate(QStringLiteral("ID"), id))
         return;
     btEditClick();
@@ -79,7 +80,7 @@ void TfrmMain::miSDrawDeleteClick()
 {
     if (!FProjects)
         return;
-    const QString id = markedProjectId(*FProjects, hoveredStrips);
+    const QString id = markedProjectId(*tblProjects, *FProjects, hoveredStrips);
     if (id.isEmpty() || !tblProjects->locate(QStringLiteral("ID"), id))
         return;
     btDelClick();

@@ -1,6 +1,7 @@
 // File, "Print" and Options, "Print Form Properties" of the main window.
 #include "ui/test_startup_support.h"
 
+#include "plan/project_texts.h"
 #include "report/plate_picture.h"
 #include "report/report.h"
 #include "report/report_designer.h"
@@ -83,7 +84,7 @@ TEST_F(PrintCommand, PreparesTheShippedTemplateOverTheTableAndShowsThePreview)
     EXPECT_EQ(g.strips.front().rect.left, (plate.width() - 400) / 2);
     const plate::StripRect first = g.strips.front().rect;
     EXPECT_EQ(QColor(plate.pixel(first.left + 20, first.top + 5)), QColor(0, 0, 255));
-    EXPECT_EQ(window.FProjects->front().title, "High one"); // the plate's own order
+    EXPECT_EQ(projectTitle(*window.tblProjects, window.FProjects->front()), "High one"); // the plate's own order
 }
 
 TEST_F(PrintCommand, PointerMovedAfterAPrintIsTestedAgainstTheScreensPlate)

@@ -2,6 +2,7 @@
 // click and context-menu commands that act on the last marked project.
 #include "test_editing_fixture.h"
 
+#include "plan/project_texts.h"
 #include "ui/plateimage.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ protected:
     {
         const ProjectList& list = *program.main().FProjects;
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i].title == title)
+            if (projectTitle(program.table(), list[i]) == title)
                 return i;
         throw std::runtime_error("no such project");
     }
@@ -61,7 +62,7 @@ protected:
     {
         QStringList titles;
         for (std::size_t i : program.main().hoveredStrips)
-            titles << program.main().FProjects->at(i).title;
+            titles << projectTitle(program.table(), program.main().FProjects->at(i));
         return titles;
     }
     Qt::CursorShape cursor() { return sDraw()->cursor().shape(); }
@@ -201,10 +202,11 @@ TEST_F(PlatePointer, NewFromThePlateMenuAddsAProject)
 
 TEST_F(PlatePointer, MarkedProjectMissingFromTheTableDoesNothing)
 {
-    moveTo(centre("Big"));
-    project("Big").id = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+    const QPoint big = centre("Big");
+    moveTo(big);
+    project("Big").row = 3; // a row the table does not hold: no identifier
     program.table().setRecNo(1);
-    clickAt(centre("Big"));
+    clickAt(big);
     program.main().miSDrawDeleteClick();
     EXPECT_EQ(program.dialogShows(), 0);
     EXPECT_EQ(program.table().recNo(), 1);
@@ -217,7 +219,7 @@ TEST_F(PlatePointer, OverlappingStripsActOnTheLaterOne)
     // negative hours); set them directly.
     program.main().hoveredStrips = {0, 1, 2};
     EXPECT_EQ(flagged().size(), 3);
-    const QString last = program.main().FProjects->back().title;
+    const QString last = projectTitle(program.table(), program.main().FProjects->back());
     program.main().miSDrawDeleteClick();
     QStringList expected{"Big", "Mid", "Zero"};
     expected.removeAll(last);

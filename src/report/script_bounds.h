@@ -6,7 +6,7 @@
 
 struct ScriptBounds {
     // Longest time the preparation may go without asking its data source for anything.
-    std::chrono::milliseconds stall{10000};
+    std::chrono::milliseconds stall{5000};
     // Most the process may grow while the report is prepared.
     std::int64_t memoryBytes = std::int64_t(1024) * 1024 * 1024;
 };

@@ -4,6 +4,9 @@
 #include "data/dataset.h"
 
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
+
+#include <algorithm>
 
 #include <exception>
 
@@ -26,8 +29,6 @@ RecordSelectionModel::RecordSelectionModel(ProjectTableModel& model, QObject* pa
     : QItemSelectionModel(&model, parent), m_model(model), m_table(model.table())
 {
     connect(&m_table, &DataSet::currentChanged, this, &RecordSelectionModel::followTable);
-    // Connected after the base class's own handling, which clears the current index.
-    connect(&model, &QAbstractItemModel::modelReset, this, &RecordSelectionModel::followTable);
     followTable();
 }
 
@@ -58,6 +59,7 @@ void RecordSelectionModel::setCurrentIndex(const QModelIndex& index, QItemSelect
         return;
     }
     QItemSelectionModel::setCurrentIndex(m_model.index(row, index.column()), command);
+    rememberShownPlace();
 }
 
 void RecordSelectionModel::select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command)
@@ -81,15 +83,40 @@ void RecordSelectionModel::select(const QItemSelection& selection, QItemSelectio
 
 void RecordSelectionModel::followTable()
 {
-    QScopedValueRollback<bool> following(m_following, true);
-    const int row = recordRow();
-    if (row < 0) {
-        clearSelection();
-        clearCurrentIndex();
-        return;
+    {
+        QScopedValueRollback<bool> following(m_following, true);
+        const int row = recordRow();
+        if (row < 0) {
+            clearSelection();
+            clearCurrentIndex();
+        } else {
+            const int column = currentIndex().isValid() ? currentIndex().column() : m_shownColumn;
+            const QModelIndex target = m_model.index(row, std::clamp(column, 0, std::max(m_model.columnCount() - 1, 0)));
+            if (target != currentIndex() || !isSelected(target))
+                QItemSelectionModel::setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+        }
     }
-    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    const QModelIndex target = m_model.index(row, column);
-    if (target != currentIndex() || !isSelected(target))
-        QItemSelectionModel::setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    rememberShownPlace();
+}
+
+void RecordSelectionModel::reset()
+{
+    {
+        const QSignalBlocker quiet(this);
+        QItemSelectionModel::reset();
+    }
+    if (recordRow() >= 0 && recordRow() == m_shownRow) {
+        // The views showed this record already.
+        const QSignalBlocker quiet(this);
+        followTable();
+    } else {
+        followTable();
+    }
+}
+
+void RecordSelectionModel::rememberShownPlace()
+{
+    m_shownRow = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (currentIndex().isValid())
+        m_shownColumn = currentIndex().column();
 }

@@ -17,6 +17,9 @@ public:
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override;
     void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override;
     using QItemSelectionModel::select;
+    // A reset of the model or of a view puts the current index back on the record;
+    // it tells the views only when that is another place than the one they showed.
+    void reset() override;
 
     // Puts the current index and the selection on the table's current record.
     void followTable();
@@ -27,8 +30,11 @@ signals:
 
 private:
     int recordRow() const;
+    void rememberShownPlace();
 
     ProjectTableModel& m_model;
     DataSet& m_table;
     bool m_following = false;
+    int m_shownRow = -1;
+    int m_shownColumn = 0;
 };

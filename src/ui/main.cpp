@@ -1,4 +1,4 @@
-// Program entry: the application, the program folder, the three windows, then the
+// Program entry: the application, the program folder, the main window, then the
 // event loop. The program ends when the main window has closed.
 #include "text/format_settings.h"
 #include "ui/application.h"
@@ -18,8 +18,8 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     setProgramFolder(programFolderFromPath(QString::fromLocal8Bit(argc > 0 ? argv[0] : ""), QDir::currentPath()));
 
-    const auto windows = createProgramWindows();
-    QObject::connect(windows->main.get(), &TfrmMain::mainWindowClosed, &app, &QCoreApplication::quit);
-    showMainWindow(*windows->main);
+    const auto window = createMainWindow();
+    QObject::connect(window.get(), &MainWindow::closedForGood, &app, &QCoreApplication::quit);
+    showMainWindow(*window);
     return app.exec();
 }

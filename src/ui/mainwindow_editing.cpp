@@ -1,38 +1,12 @@
-// Project editing commands of the main window and the plate's pointer handling.
+// The project editing commands of the main window and the plate's pointer.
 #include "ui/mainwindow.h"
 
-#include "data/dataset.h"
-#include "ui/editform.h"
-#include "ui/forms.h"
-#include "ui/plateimage.h"
+#include "controller/portfolio_controller.h"
+#include "plate/plate.h"
+#include "ui/project_dialog.h"
+#include "ui_mainwindow.h"
 
 namespace {
-
-// Shows the details dialog on the current record and settles the record: OK posts
-// it when the dialog left it in edit or insert state, anything else cancels it. A
-// dialog closed without a change leaves the table browsing, and nothing happens.
-void editCurrentRecord(DataSet& table)
-{
-    frmEdit->exec();
-    const DataSetState state = table.state();
-    if (state != DataSetState::dsEdit && state != DataSetState::dsInsert)
-        return;
-    if (frmEdit->ModalResult() == TfrmEdit::mrOK)
-        table.post();
-    else
-        table.cancel();
-}
-
-// The identifier of the last project in list order that the pointer marked.
-QString markedProjectId(const ProjectList& projects)
-{
-    QString id;
-    for (const auto& project : projects) {
-        if (project->Selected)
-            id = project->ID;
-    }
-    return id;
-}
 
 bool strictlyInside(const ProjectRect& r, int x, int y)
 {
@@ -41,56 +15,80 @@ bool strictlyInside(const ProjectRect& r, int x, int y)
 
 } // namespace
 
-void TfrmMain::btNewClick()
+// Shows the details dialog on the current record and settles the record: OK posts
+// it when the dialog left it in edit or insert state, anything else cancels it. A
+// dialog closed without a change leaves the table browsing, and nothing happens.
+void MainWindow::editCurrentRecord()
 {
-    tblProjects->append();
-    editCurrentRecord(*tblProjects);
+    m_dialog->exec();
+    m_portfolio->settleRecord(m_dialog->result() == ProjectDialog::Accepted);
 }
 
-void TfrmMain::btEditClick()
+void MainWindow::newProject()
 {
-    if (tblProjects->isEmpty())
-        tblProjects->append();
-    editCurrentRecord(*tblProjects);
+    m_portfolio->appendProject();
+    editCurrentRecord();
 }
 
-void TfrmMain::btDelClick()
+void MainWindow::changeProject()
 {
-    if (!tblProjects->isEmpty())
-        tblProjects->deleteRecord();
+    m_portfolio->prepareChange();
+    editCurrentRecord();
 }
 
-void TfrmMain::GridKeyDown(int& /*key*/, Qt::KeyboardModifiers /*shift*/) {}
-
-void TfrmMain::sDrawMouseMove(int x, int y)
+void MainWindow::deleteProject()
 {
-    if (!FProjects)
-        return; // freed at closing
-    sDraw->setCursor(Qt::ArrowCursor);
-    for (const auto& project : *FProjects) {
+    m_portfolio->deleteCurrentProject();
+}
+
+// --- the plate ------------------------------------------------------------------
+
+void MainWindow::drawPlate(QPainter& painter)
+{
+    PlateInput input;
+    input.projects = m_portfolio->projects();
+    input.figures = m_portfolio->figures();
+    input.periodText = m_ui->periodSpin->text();
+    // On the screen the view's picture is always seen around the strips: no
+    // background fill over it. A list that is gone draws no strips.
+    DrawPortfolio(painter, m_ui->plateView->size(), input, false);
+}
+
+void MainWindow::pointerMoved(int x, int y)
+{
+    ProjectList* projects = m_portfolio->projects();
+    if (!projects)
+        return; // gone at closing
+    m_ui->plateView->setCursor(Qt::ArrowCursor);
+    for (const auto& project : *projects) {
         project->Selected = strictlyInside(project->Rect, x, y);
         if (project->Selected)
-            sDraw->setCursor(Qt::PointingHandCursor);
+            m_ui->plateView->setCursor(Qt::PointingHandCursor);
     }
-    sDraw->update();
+    m_ui->plateView->update();
 }
 
-void TfrmMain::sDrawClick()
+// The identifier of the last project in list order that the pointer marked.
+QString MainWindow::markedProjectId() const
 {
-    if (!FProjects)
-        return;
-    const QString id = markedProjectId(*FProjects);
-    if (id.isEmpty() || !tblProjects->locate(QStringLiteral("ID"), id))
-        return;
-    btEditClick();
+    QString id;
+    if (const ProjectList* projects = m_portfolio->projects()) {
+        for (const auto& project : *projects) {
+            if (project->Selected)
+                id = project->ID;
+        }
+    }
+    return id;
 }
 
-void TfrmMain::miSDrawDeleteClick()
+void MainWindow::changeMarkedProject()
 {
-    if (!FProjects)
-        return;
-    const QString id = markedProjectId(*FProjects);
-    if (id.isEmpty() || !tblProjects->locate(QStringLiteral("ID"), id))
-        return;
-    btDelClick();
+    if (m_portfolio->makeProjectCurrent(markedProjectId()))
+        changeProject();
+}
+
+void MainWindow::deleteMarkedProject()
+{
+    if (m_portfolio->makeProjectCurrent(markedProjectId()))
+        deleteProject();
 }

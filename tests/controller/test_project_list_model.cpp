@@ -148,6 +148,6 @@ TEST_F(ListModel, RecalculationAndListTextHoldTheViews)
     controller->recalculate();
     EXPECT_EQ(currentMoves.count(), 1); // once, to the last record, where the walk ends
     controller->listText();
-    EXPECT_EQ(currentMoves.count(), 2);
+    EXPECT_EQ(currentMoves.count(), 1); // it ends there again: the views have nothing new to show
     EXPECT_EQ(selection().currentIndex().row(), 3);
 }

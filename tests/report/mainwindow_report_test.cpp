@@ -19,11 +19,11 @@ namespace {
 
 class PrintCommand : public StartupTest {
 protected:
-    TfrmMain& startWithProjects()
+    MainWindow& startWithProjects()
     {
         writeDefaultPortfolio({{3, "Low one", 4}, {1, "High one", 8}, {2, "Medium one", 6}, {1, "High two", 2},
                                {2, "Medium two", 10}});
-        TfrmMain& window = start();
+        MainWindow& window = start();
         report().runPreview = [this](ReportPreviewDialog&) { ++previews; };
         report().runDesigner = [this](ReportDesignerWindow& w) {
             ++designers;
@@ -33,7 +33,7 @@ protected:
         return window;
     }
 
-    frReport& report() { return windows->main->frReportComponent(); }
+    frReport& report() { return mainWindow->report(); }
 
     // The first plate of the prepared pages, drawn on an image of its own size.
     QImage firstPlate()
@@ -62,37 +62,37 @@ protected:
 TEST_F(PrintCommand, PreparesTheShippedTemplateOverTheTableAndShowsThePreview)
 {
     copyDefault("default.lrf");
-    TfrmMain& window = startWithProjects();
-    window.tblProjects->first();
-    window.miPrintClick();
+    MainWindow& window = startWithProjects();
+    window.portfolio().table().first();
+    window.printPortfolio();
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(report().fileName(), path("default.lrf"));
     ASSERT_EQ(report().preparedPageCount(), 1);
     // The walk leaves the table on its last record.
-    EXPECT_EQ(window.tblProjects->recNo(), 4);
-    EXPECT_EQ(window.tblProjects->fieldByName("TITLE").asString(), "Medium two");
+    EXPECT_EQ(window.portfolio().table().recNo(), 4);
+    EXPECT_EQ(window.portfolio().table().fieldByName("TITLE").asString(), "Medium two");
 
     // The plate was drawn by the window's own drawing at the picture's size, so the
     // strip rectangles are in the picture's coordinates now.
     const QImage plate = firstPlate();
     ASSERT_FALSE(plate.isNull());
     const int plateLeft = (plate.width() - 400) / 2;
-    ASSERT_FALSE(window.FProjects->empty());
-    EXPECT_EQ(window.FProjects->front()->Rect.left, plateLeft);
-    EXPECT_EQ(window.FProjects->front()->Title, "High one"); // the plate's own order
+    ASSERT_FALSE(window.portfolio().projects()->empty());
+    EXPECT_EQ(window.portfolio().projects()->front()->Rect.left, plateLeft);
+    EXPECT_EQ(window.portfolio().projects()->front()->Title, "High one"); // the plate's own order
 }
 
 TEST_F(PrintCommand, HoveredProjectHasTheThickOutlineInTheReportPictures)
 {
     copyDefault("default.lrf");
-    TfrmMain& window = startWithProjects();
+    MainWindow& window = startWithProjects();
     // Silver outline pixels down one column of the first strip, away from the frame
     // and the label: the 3-pixel outline of the hovered strip gives more of them.
     auto outlinePixels = [&](bool hovered) {
-        window.FProjects->front()->Selected = hovered;
-        window.miPrintClick();
+        window.portfolio().projects()->front()->Selected = hovered;
+        window.printPortfolio();
         const QImage plate = firstPlate();
-        const ProjectRect r = window.FProjects->front()->Rect;
+        const ProjectRect r = window.portfolio().projects()->front()->Rect;
         int silver = 0;
         for (int y = r.top - 3; y <= r.bottom + 3; ++y)
             silver += QColor(plate.pixel(r.left + 30, y)) == QColor(192, 192, 192) ? 1 : 0;
@@ -106,8 +106,8 @@ TEST_F(PrintCommand, HoveredProjectHasTheThickOutlineInTheReportPictures)
 
 TEST_F(PrintCommand, MissingTemplateShowsNothing)
 {
-    TfrmMain& window = startWithProjects();
-    window.miPrintClick();
+    MainWindow& window = startWithProjects();
+    window.printPortfolio();
     EXPECT_EQ(previews, 0);
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(messages.empty());
@@ -115,24 +115,24 @@ TEST_F(PrintCommand, MissingTemplateShowsNothing)
 
 TEST_F(PrintCommand, BadTemplatesEndTheCommandsWithTheirMessage)
 {
-    TfrmMain& window = startWithProjects();
+    MainWindow& window = startWithProjects();
     writeFile("default.lrf", "<?xml version=\"1.0\"?><report/>");
     try {
-        window.miPrintClick();
+        window.printPortfolio();
         ADD_FAILURE() << "no error";
     } catch (const ReportTemplateError& e) {
         EXPECT_STREQ(e.what(), "XML file has wrong root element name");
     }
     writeFile("default.lrf", "<report:content>\n<report:body>");
-    EXPECT_THROW(window.miDesignerClick(), ReportTemplateError);
+    EXPECT_THROW(window.designReport(), ReportTemplateError);
     EXPECT_EQ(previews, 0);
     EXPECT_EQ(designers, 0);
 }
 
 TEST_F(PrintCommand, DesignerOpensBlankSavesTheTemplateAndTheNextPrintUsesIt)
 {
-    TfrmMain& window = startWithProjects();
-    window.tblProjects->setRecNo(1);
+    MainWindow& window = startWithProjects();
+    window.portfolio().table().setRecNo(1);
     onDesigner = [&](ReportDesignerWindow& designer) {
         EXPECT_EQ(designer.path(), path("default.lrf"));
         EXPECT_NE(designer.designer()->detailSection(), nullptr);
@@ -141,12 +141,12 @@ TEST_F(PrintCommand, DesignerOpensBlankSavesTheTemplateAndTheNextPrintUsesIt)
         EXPECT_TRUE(offered.contains("HOURS"));
         designer.save();
     };
-    window.miDesignerClick();
+    window.designReport();
     EXPECT_EQ(designers, 1);
-    EXPECT_EQ(window.tblProjects->recNo(), 1) << "the designer does not walk the table";
+    EXPECT_EQ(window.portfolio().table().recNo(), 1) << "the designer does not walk the table";
     ASSERT_FALSE(readFile("default.lrf").isEmpty());
 
-    window.miPrintClick();
+    window.printPortfolio();
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(report().preparedPageCount(), 1);
 }

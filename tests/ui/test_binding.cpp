@@ -3,7 +3,7 @@
 #include "test_binding_fixture.h"
 
 #include "text/format_settings.h"
-#include "ui/dbcontrols.h"
+#include "ui/bound_controls.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -23,13 +23,13 @@ protected:
         : data(rows)
     {
         auto* box = new QVBoxLayout(&host);
-        priority = new DBRadioGroup(&host);
+        priority = new BoundRadioGroup(&host);
         priority->setItems({"High", "Medium", "Low"}, {"1", "2", "3"}, 3);
-        title = new DBEdit(&host);
-        hours = new DBEdit(&host);
-        complexity = new DBComboBox(&host);
+        title = new BoundLineEdit(&host);
+        hours = new BoundLineEdit(&host);
+        complexity = new BoundComboBox(&host);
         complexity->addItems({"1", "2", "3"});
-        notes = new DBMemo(&host);
+        notes = new BoundTextEdit(&host);
         for (QWidget* w : std::initializer_list<QWidget*>{priority, title, hours, complexity, notes})
             box->addWidget(w);
         bindControl(priority->link(), &data.source, "PRIORITY");
@@ -45,11 +45,11 @@ protected:
 
     ProjectTable data;
     QWidget host;
-    DBRadioGroup* priority;
-    DBEdit* title;
-    DBEdit* hours;
-    DBComboBox* complexity;
-    DBMemo* notes;
+    BoundRadioGroup* priority;
+    BoundLineEdit* title;
+    BoundLineEdit* hours;
+    BoundComboBox* complexity;
+    BoundTextEdit* notes;
 };
 
 class FreshTable : public BoundControls {
@@ -296,7 +296,7 @@ TEST(BindingWithoutTable, ClosedTableShowsNothingAndTakesNoChange)
     setupProjectTable(table);
     DataSource source;
     source.setDataSet(&table);
-    DBEdit title;
+    BoundLineEdit title;
     bindControl(title.link(), &source, "TITLE");
     title.show();
     QTest::keyClicks(&title, "abc");
@@ -311,7 +311,7 @@ TEST(BindingLifetime, ControlsAndSourceMayGoInEitherOrder)
     {
         auto source = std::make_unique<DataSource>();
         source->setDataSet(&table);
-        auto title = std::make_unique<DBEdit>();
+        auto title = std::make_unique<BoundLineEdit>();
         bindControl(title->link(), source.get(), "TITLE");
         source.reset();
         EXPECT_EQ(title->link()->dataSource(), nullptr);
@@ -320,7 +320,7 @@ TEST(BindingLifetime, ControlsAndSourceMayGoInEitherOrder)
     {
         DataSource source;
         source.setDataSet(&table);
-        auto title = std::make_unique<DBEdit>();
+        auto title = std::make_unique<BoundLineEdit>();
         bindControl(title->link(), &source, "TITLE");
         title.reset();
         EXPECT_FALSE(source.hasPendingChanges());

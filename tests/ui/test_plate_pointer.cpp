@@ -2,7 +2,7 @@
 // click and context-menu commands that act on the last marked project.
 #include "test_editing_fixture.h"
 
-#include "ui/plateimage.h"
+#include "ui/plate_view.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -21,7 +21,7 @@ class PlatePointer : public ::testing::Test {
 protected:
     PlatePointer() : program(kPlateProjects)
     {
-        program.main().PageControl1->setCurrentWidget(program.main().tsView);
+        findByRole(program.main(), role::pages)->setCurrentWidget(findByRole(program.main(), role::plateTab));
         QCoreApplication::processEvents();
         paintPlate();
     }
@@ -29,13 +29,13 @@ protected:
     // Paints the plate on the screen, which stores every strip's rectangle.
     void paintPlate()
     {
-        sDraw()->repaint();
+        plateView()->repaint();
         QCoreApplication::processEvents();
     }
-    PlateImage* sDraw() { return program.main().sDraw; }
+    PlateView* plateView() { return findByRole(program.main(), role::plate); }
     TProject& project(const QString& title)
     {
-        for (auto& p : *program.main().FProjects)
+        for (auto& p : *program.main().portfolio().projects())
             if (p->Title == title)
                 return *p;
         throw std::runtime_error("no such project");
@@ -47,19 +47,19 @@ protected:
     }
     void moveTo(QPoint at, Qt::MouseButtons buttons = Qt::NoButton)
     {
-        QMouseEvent move(QEvent::MouseMove, at, sDraw()->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(sDraw(), &move);
+        QMouseEvent move(QEvent::MouseMove, at, plateView()->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(plateView(), &move);
     }
-    void clickAt(QPoint at) { QTest::mouseClick(sDraw(), Qt::LeftButton, {}, at); }
+    void clickAt(QPoint at) { QTest::mouseClick(plateView(), Qt::LeftButton, {}, at); }
     QStringList flagged()
     {
         QStringList titles;
-        for (auto& p : *program.main().FProjects)
+        for (auto& p : *program.main().portfolio().projects())
             if (p->Selected)
                 titles << p->Title;
         return titles;
     }
-    Qt::CursorShape cursor() { return sDraw()->cursor().shape(); }
+    Qt::CursorShape cursor() { return plateView()->cursor().shape(); }
 
     ProgramFixture program;
 };
@@ -115,7 +115,7 @@ TEST_F(PlatePointer, MarkStaysWhenThePointerLeaves)
 {
     moveTo(centre("Big"));
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(sDraw(), &leave);
+    QApplication::sendEvent(plateView(), &leave);
     EXPECT_EQ(flagged(), QStringList{"Big"});
     EXPECT_EQ(cursor(), Qt::PointingHandCursor);
 }
@@ -123,9 +123,9 @@ TEST_F(PlatePointer, MarkStaysWhenThePointerLeaves)
 TEST_F(PlatePointer, ClickOnAStripEditsThatProject)
 {
     moveTo(centre("Big"));
-    program.whenDialogShows([](TfrmEdit& d) {
-        EXPECT_EQ(d.edTitle->text(), "Big");
-        d.edTitle->selectAll();
+    program.whenDialogShows([](ProjectDialog& d) {
+        EXPECT_EQ(findByRole(d, role::title)->text(), "Big");
+        findByRole(d, role::title)->selectAll();
         typeTitleAndOk(d, "Bigger");
     });
     clickAt(centre("Big"));
@@ -143,8 +143,8 @@ TEST_F(PlatePointer, ClickAfterADialogThatPostedNothingOpensTheSameProjectAgain)
     moveTo(centre("Mid"));
     program.whenDialogShows(pressCancel);
     clickAt(centre("Mid"));
-    program.whenDialogShows([](TfrmEdit& d) {
-        EXPECT_EQ(d.edTitle->text(), "Mid");
+    program.whenDialogShows([](ProjectDialog& d) {
+        EXPECT_EQ(findByRole(d, role::title)->text(), "Mid");
         pressOk(d);
     });
     clickAt(centre("Mid"));
@@ -159,38 +159,38 @@ TEST_F(PlatePointer, ClickOutsideEveryStripDoesNothing)
     clickAt({2, 2});
     EXPECT_EQ(program.dialogShows(), 0);
     EXPECT_EQ(program.table().recNo(), 1);
-    program.main().MenuItem12->trigger(); // "Change Project" of the plate's menu
+    findByRole(program.main(), role::changeMarkedProject)->trigger(); // "Change Project" of the plate's menu
     EXPECT_EQ(program.dialogShows(), 0);
 }
 
 TEST_F(PlatePointer, ChangeFromThePlateMenuEditsTheMarkedProject)
 {
     moveTo(centre("Mid"));
-    program.whenDialogShows([](TfrmEdit& d) {
-        EXPECT_EQ(d.edTitle->text(), "Mid");
+    program.whenDialogShows([](ProjectDialog& d) {
+        EXPECT_EQ(findByRole(d, role::title)->text(), "Mid");
         pressCancel(d);
     });
-    program.main().MenuItem12->trigger();
+    findByRole(program.main(), role::changeMarkedProject)->trigger();
     EXPECT_EQ(program.dialogShows(), 1);
 }
 
 TEST_F(PlatePointer, DeleteFromThePlateMenuDeletesTheMarkedProject)
 {
     moveTo(centre("Big"));
-    program.main().miSDrawDelete->trigger();
+    findByRole(program.main(), role::deleteMarkedProject)->trigger();
     EXPECT_EQ(program.storedTitles(), (QStringList{"Mid", "Zero"}));
     EXPECT_EQ(program.recalculations(), 1);
     EXPECT_TRUE(flagged().isEmpty());
     // Nothing marked any more: the command does nothing.
-    program.main().miSDrawDelete->trigger();
+    findByRole(program.main(), role::deleteMarkedProject)->trigger();
     EXPECT_EQ(program.storedTitles(), (QStringList{"Mid", "Zero"}));
     EXPECT_EQ(program.dialogShows(), 0);
 }
 
 TEST_F(PlatePointer, NewFromThePlateMenuAddsAProject)
 {
-    program.whenDialogShows([](TfrmEdit& d) { typeTitleAndOk(d, "Plate new"); });
-    program.main().MenuItem11->trigger();
+    program.whenDialogShows([](ProjectDialog& d) { typeTitleAndOk(d, "Plate new"); });
+    findByRole(program.main(), role::newProject)->trigger();
     EXPECT_EQ(program.storedTitles(), (QStringList{"Big", "Mid", "Zero", "Plate new"}));
 }
 
@@ -200,7 +200,7 @@ TEST_F(PlatePointer, MarkedProjectMissingFromTheTableDoesNothing)
     project("Big").ID = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
     program.table().setRecNo(1);
     clickAt(centre("Big"));
-    program.main().miSDrawDeleteClick();
+    program.main().deleteMarkedProject();
     EXPECT_EQ(program.dialogShows(), 0);
     EXPECT_EQ(program.table().recNo(), 1);
     EXPECT_EQ(program.stored().size(), 3u);
@@ -209,12 +209,12 @@ TEST_F(PlatePointer, MarkedProjectMissingFromTheTableDoesNothing)
 TEST_F(PlatePointer, OverlappingStripsActOnTheLaterOne)
 {
     // Two marks at once arise only from overlapping rectangles; set them directly.
-    for (auto& p : *program.main().FProjects)
+    for (auto& p : *program.main().portfolio().projects())
         p->Rect = {10, 10, 100, 100};
     moveTo({50, 50});
     EXPECT_EQ(flagged().size(), 3);
-    const QString last = program.main().FProjects->back()->Title;
-    program.main().miSDrawDeleteClick();
+    const QString last = program.main().portfolio().projects()->back()->Title;
+    program.main().deleteMarkedProject();
     QStringList expected{"Big", "Mid", "Zero"};
     expected.removeAll(last);
     EXPECT_EQ(program.storedTitles(), expected);
@@ -223,39 +223,39 @@ TEST_F(PlatePointer, OverlappingStripsActOnTheLaterOne)
 TEST_F(PlatePointer, PlateShortcutsNeverFire)
 {
     moveTo(centre("Big"));
-    program.main().edTitle->setFocus();
+    findByRole(program.main(), role::portfolioTitle)->setFocus();
     QCoreApplication::processEvents();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
     EXPECT_EQ(program.stored().size(), 3u);
     EXPECT_EQ(program.dialogShows(), 0);
     // Their keys are still shown in the menu.
-    EXPECT_EQ(program.main().MenuItem11->shortcut(), QKeySequence(Qt::Key_Insert));
-    EXPECT_EQ(program.main().miSDrawDelete->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(findByRole(program.main(), role::newProject)->shortcut(), QKeySequence(Qt::Key_Insert));
+    EXPECT_EQ(findByRole(program.main(), role::deleteMarkedProject)->shortcut(), QKeySequence(Qt::Key_Delete));
 }
 
 TEST_F(PlatePointer, NothingReachesTheListAfterItWasFreed)
 {
     const QPoint big = centre("Big");
     moveTo(big);
-    program.main().FProjects.reset();
+    program.main().portfolio().closePortfolio(); // as the close does
     moveTo(big);
     clickAt(big);
-    program.main().miSDrawDeleteClick();
-    program.main().sDrawClick();
+    program.main().deleteMarkedProject();
+    program.main().changeMarkedProject();
     EXPECT_EQ(program.dialogShows(), 0);
     EXPECT_EQ(program.stored().size(), 3u);
     EXPECT_TRUE(program.errors.empty());
 }
 
-TEST(PlateImageClick, ADoubleClickIsOneClick)
+TEST(PlateViewClick, ADoubleClickIsOneClick)
 {
     // A double-click is press, release, double-click, release: the second press
     // comes as the double-click, which is no click of its own.
-    PlateImage image;
+    PlateView image;
     image.resize(100, 100);
     int clicks = 0;
-    QObject::connect(&image, &PlateImage::clicked, [&clicks] { ++clicks; });
+    QObject::connect(&image, &PlateView::clicked, [&clicks] { ++clicks; });
     const QPoint at(50, 50);
     auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
         QMouseEvent event(type, at, image.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);

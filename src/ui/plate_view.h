@@ -1,5 +1,5 @@
 #pragma once
-// The image control `sDraw` of the "Portfolio" page: paints its picture stretched
+// The plate's view on the "Portfolio" page: paints its picture stretched
 // over its whole area and then lets the window draw the plate on the same painter.
 // It reports every pointer move (with or without a button held) and left clicks,
 // and never takes the keyboard focus.
@@ -16,14 +16,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class PlateImage : public QWidget {
+class PlateView : public QWidget {
     Q_OBJECT
 public:
-    explicit PlateImage(QWidget* parent = nullptr);
+    explicit PlateView(QWidget* parent = nullptr);
 
     const QImage& picture() const { return m_picture; }
     void setPicture(const QImage& picture);
-    // Reads a JPEG picture (chosen by the file's extension, as the platform did);
+    // Reads the file as a JPEG picture whatever it holds (the name says JPEG);
     // throws PictureError and keeps the current picture when it cannot be read.
     void loadPicture(const QString& path);
 

@@ -207,7 +207,7 @@ void BM_PostAndRecalculation(benchmark::State& state)
     auto table = projectTable(path);
     ProjectList projects;
     PortfolioFigures figures;
-    table->afterPost = [&](DataSet& t) { RecalcPortfolio(t, 40, projects, figures); };
+    table->afterPost = [&](DataSet& t) { recalculatePortfolio(t, 40, projects, figures); };
     table->open();
     for (auto _ : state) {
         table->append();

@@ -11,11 +11,14 @@ byte for byte on every run (fixed identifiers and header date).
 import struct
 import sys
 
+# The layout the program gives its tables (projectTableColumns in
+# src/data/project_table.cpp); the data tests check that the two agree. The
+# integer columns are 6 wide, room for the whole 16-bit signed range.
 COLUMNS = [  # name, type, width, decimals
-    ("PRIORITY", "N", 4, 0),
+    ("PRIORITY", "N", 6, 0),
     ("TITLE", "C", 100, 0),
-    ("COMPL", "N", 4, 0),
-    ("STRESS", "N", 4, 0),
+    ("COMPL", "N", 6, 0),
+    ("STRESS", "N", 6, 0),
     ("NOTES", "C", 250, 0),
     ("ID", "C", 38, 0),
     ("HOURS", "F", 20, 4),

@@ -101,7 +101,7 @@ void PortfolioController::recalculate()
     if (!m_projects)
         return;
     const ViewHold hold(*this);
-    m_texts = RecalcPortfolio(*m_table, m_view.period(), *m_projects, m_figures);
+    m_texts = recalculatePortfolio(*m_table, m_view.period(), *m_projects, m_figures);
     emit recalculated();
 }
 

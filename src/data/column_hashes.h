@@ -2,8 +2,8 @@
 // Hashes of a text column's stored values, one per record slot, for the exact
 // search of locate: a search over a large table then reads four bytes per record
 // instead of the record's cache lines, and compares the bytes themselves only
-// where the hashes agree. The owner keeps the hashes in step with every record it
-// stores and drops them when the records go.
+// where the hashes agree. The table file keeps the hashes in step with every
+// record it stores and drops them when the records go.
 #include "data/dbf_format.h"
 
 #include <cstdint>
@@ -23,12 +23,14 @@ public:
         return h;
     }
 
-    // The hashes of the column at `offset`/`width`, made from all slots when the
-    // column has none yet or their number no longer matches.
+    // The hashes of the column at `offset`/`width` of the record, made from all
+    // slots when the column has none yet or their number no longer matches.
     template <class SlotBytes>
-    const std::vector<std::uint32_t>& column(int fieldIndex, int offset, int width, int slotCount, SlotBytes slot)
+    const std::vector<std::uint32_t>& column(int offset, int width, int slotCount, SlotBytes slot)
     {
-        auto& hashes = m_columns[fieldIndex];
+        Column& column = m_columns[offset];
+        column.width = width;
+        auto& hashes = column.hashes;
         if (int(hashes.size()) != slotCount) {
             hashes.resize(std::size_t(slotCount));
             for (int s = 0; s < slotCount; ++s)
@@ -37,18 +39,17 @@ public:
         return hashes;
     }
 
-    // A slot was stored (appended or rewritten): its hashes follow. `columnOf`
-    // gives a column's offset and width by field index.
-    template <class ColumnOf>
-    void stored(int slot, const char* record, ColumnOf columnOf)
+    // A slot was stored (appended or rewritten): the hashes of every column
+    // searched so far follow.
+    void stored(int slot, const char* record)
     {
-        for (auto& [fieldIndex, hashes] : m_columns) {
+        for (auto& [offset, column] : m_columns) {
+            auto& hashes = column.hashes;
             if (int(hashes.size()) < slot) {
                 hashes.clear(); // out of step: rebuilt by the next search
                 continue;
             }
-            const auto [offset, width] = columnOf(fieldIndex);
-            const std::uint32_t h = of(dbf::trimmedBytes(record + offset, width));
+            const std::uint32_t h = of(dbf::trimmedBytes(record + offset, column.width));
             if (int(hashes.size()) == slot)
                 hashes.push_back(h);
             else
@@ -59,5 +60,9 @@ public:
     void clear() { m_columns.clear(); }
 
 private:
-    std::map<int, std::vector<std::uint32_t>> m_columns;
+    struct Column {
+        int width = 0;
+        std::vector<std::uint32_t> hashes;
+    };
+    std::map<int, Column> m_columns; // by offset in the record
 };

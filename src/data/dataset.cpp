@@ -2,6 +2,8 @@
 // locate, and the table path.
 #include "data/dataset_impl.h"
 
+using namespace dataset_detail;
+
 namespace {
 
 const char* const kEmptyDataSetMessage = "Cannot perform this operation on an empty dataset";
@@ -76,6 +78,11 @@ void DataSet::setIoFactory(TableIoFactory factory)
     d->ioFactory = std::move(factory);
 }
 
+QString DataSet::openWarning() const
+{
+    return d->openWarning;
+}
+
 DataSetState DataSet::state() const
 {
     return d->state;
@@ -96,6 +103,10 @@ void DataSet::open()
         d->closeFile();
         throw;
     }
+    if (d->file->declaredCount() > std::uint32_t(d->file->slotCount()))
+        d->openWarning = QStringLiteral("The table declares %1 records but holds only %2 whole records.")
+                             .arg(d->file->declaredCount())
+                             .arg(d->file->slotCount());
     d->currentCalc.assign(std::size_t(d->calcLength), ' ');
     d->state = DataSetState::dsBrowse;
     d->row = d->visible.empty() ? -1 : 0;
@@ -218,7 +229,6 @@ void DataSet::emptyTable()
     const bool wasEditing = isEditing(d->state);
     d->state = DataSetState::dsBrowse;
     d->modified = false;
-    d->keyHashes.clear();
     // The rows in memory follow the file even when a step fails, so that no later
     // write addresses a record that is gone.
     auto resync = [this] {
@@ -269,16 +279,7 @@ bool DataSet::locate(const QString& fieldName, const QString& value)
     int found = -1;
     if (!b.calculated && b.type == 'C') {
         const QByteArray wanted = value.toUtf8();
-        const std::string_view key(wanted.constData(), std::size_t(wanted.size()));
-        const std::uint32_t keyHash = ColumnHashes::of(key);
-        TableFile& file = *d->file;
-        const auto& hashes = d->keyHashes.column(i, b.offset, b.width, file.slotCount(), [&file](int s) { return file.recordAside(s); });
-        const std::size_t rows = d->visible.size();
-        for (std::size_t r = 0; r < rows && found < 0; ++r) {
-            const int slot = d->visible[r];
-            if (hashes[std::size_t(slot)] == keyHash && dbf::trimmedBytes(file.recordAside(slot) + b.offset, b.width) == key)
-                found = int(r);
-        }
+        found = d->file->findText(b.offset, b.width, std::string_view(wanted.constData(), std::size_t(wanted.size())), d->visible);
     } else {
         std::vector<char> calc(std::size_t(d->calcLength), ' ');
         const Field& field = *m_fields[std::size_t(i)];

@@ -6,6 +6,7 @@
 // Records are visited in file order; records marked deleted are invisible.
 // Errors are thrown as DataSetError (a std::runtime_error whose what() is the
 // user-facing message, UTF-8).
+#include "data/data_error.h"
 #include "data/table_io.h"
 
 #include <QObject>
@@ -14,20 +15,9 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 enum class DataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
-
-class DataSetError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-    explicit DataSetError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
-};
-
-// Message of every operation that needs an open table.
-inline const char* const kInactiveDataSetMessage = "Operation cannot be performed on an inactive dataset";
 
 enum class FieldKind { SmallInt, String, Float };
 
@@ -101,6 +91,10 @@ public:
     void open();          // dsInactive -> dsBrowse; first record current; AfterOpen
     void close();         // -> dsInactive; no event
     bool active() const { return state() != DataSetState::dsInactive; }
+    // What the last open found amiss but read anyway, for the user: a header that
+    // counts more records than the file holds ("The table declares N records but
+    // holds only M whole records."). Empty when nothing was amiss or no table is open.
+    QString openWarning() const;
     DataSetState state() const;
 
     void append();        // needs open; leaves a pending edit first (post if modified,

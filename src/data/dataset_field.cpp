@@ -1,6 +1,8 @@
 // The column reads and writes of a DataSet.
 #include "data/dataset_impl.h"
 
+using namespace dataset_detail;
+
 namespace {
 
 [[noreturn]] void throwInvalidInteger(const QString& text)
@@ -133,7 +135,10 @@ void Field::setAsInteger(int value)
             throwRange(value);
         ColumnBytes bytes(b.width);
         if (!dbf::encodeInteger(bytes.data(), b.width, value))
-            throw DataSetError(QStringLiteral("%1 does not fit column %2").arg(value).arg(m_name));
+            throw DataSetError(QStringLiteral("%1 does not fit column %2, which holds numbers of %3 characters")
+                                   .arg(value)
+                                   .arg(m_name)
+                                   .arg(b.width));
         d->write(i, bytes.data());
         break;
     }
@@ -166,8 +171,17 @@ void Field::setAsFloat(double value)
         ColumnBytes bytes(b.width);
         if (!std::isfinite(value))
             throwInvalidFloat(formatGeneral(value));
-        if (!dbf::encodeFloat(bytes.data(), b.width, value))
-            throw DataSetError(QStringLiteral("%1 does not fit column %2").arg(formatGeneral(value), m_name));
+        if (b.fixedPoint) {
+            if (!dbf::encodeDecimal(bytes.data(), b.width, b.decimals, value))
+                throw DataSetError(QStringLiteral("%1 does not fit column %2, which holds numbers of %3 characters with %4 decimals")
+                                       .arg(formatGeneral(value), m_name)
+                                       .arg(b.width)
+                                       .arg(b.decimals));
+        } else if (!dbf::encodeFloat(bytes.data(), b.width, value)) {
+            throw DataSetError(QStringLiteral("%1 does not fit column %2, which holds numbers of %3 characters")
+                                   .arg(formatGeneral(value), m_name)
+                                   .arg(b.width));
+        }
         d->write(i, bytes.data());
         break;
     }

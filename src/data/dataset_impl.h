@@ -3,9 +3,7 @@
 // table operations) and dataset_field.cpp (the column reads and writes).
 #include "data/dataset.h"
 
-#include "data/column_hashes.h"
 #include "data/dbf_format.h"
-#include "data/number_memo.h"
 #include "data/record_buffer.h"
 #include "data/table_file.h"
 #include "text/number_format.h"
@@ -34,8 +32,10 @@ inline constexpr int kCalcNumberWidth = 24;
 struct Binding {
     bool calculated = false;
     char type = 'C';     // 'C' text, 'N' number
+    bool fixedPoint = false; // a number column written with its declared decimals
     int offset = 0;      // in the record (flag byte at 0) or in the calculated part
     int width = 0;
+    int decimals = 0;    // of a fixed-point number column
     int cache = -1;      // index of the parsed numbers of a data column
 };
 
@@ -61,10 +61,10 @@ inline bool isEditing(DataSetState s)
 
 } // namespace dataset_detail
 
-// This header is included only by the dataset's own source files.
-using namespace dataset_detail;
-
 struct DataSet::Impl {
+    using Binding = dataset_detail::Binding;
+    using RecordView = dataset_detail::RecordView;
+
     DataSet* q = nullptr;
     QString filePath;
     QString tableName = QStringLiteral("");
@@ -81,7 +81,6 @@ struct DataSet::Impl {
     std::vector<double, RecordBufferAllocator<double>> numbers;
     int numericColumns = 0;
     std::vector<int> visible;                // slots of the records that are not deleted
-    ColumnHashes keyHashes;                  // text columns searched by locate
     int row = -1;
     bool eof = true;
     std::vector<char> currentCalc;
@@ -91,6 +90,7 @@ struct DataSet::Impl {
     std::vector<RecordView> views;           // records being computed or read aside
     RecordView lastView;                     // see view()
     int quietFieldSignals = 0;
+    QString openWarning;
 
     // --- the record that the columns address -----------------------------------
     // Valid until the next call.
@@ -98,7 +98,7 @@ struct DataSet::Impl {
     {
         if (!views.empty())
             return views.back();
-        if (isEditing(state))
+        if (dataset_detail::isEditing(state))
             lastView = {edit.data(), editCalc.data(), -1};
         else if (file && row >= 0 && row < int(visible.size()))
             lastView = {nullptr, currentCalc.data(), visible[std::size_t(row)]};
@@ -194,12 +194,12 @@ struct DataSet::Impl {
         if (!views.empty()) {
             // Computing a record: only its calculated columns take values.
             if (!b.calculated)
-                throw DataSetError(QString::fromLatin1(kNotEditingMessage));
+                throw DataSetError(QString::fromLatin1(dataset_detail::kNotEditingMessage));
             std::memcpy(views.back().calc + b.offset, bytes, std::size_t(b.width));
             return;
         }
-        if (!file || !isEditing(state))
-            throw DataSetError(QString::fromLatin1(kNotEditingMessage));
+        if (!file || !dataset_detail::isEditing(state))
+            throw DataSetError(QString::fromLatin1(dataset_detail::kNotEditingMessage));
         if (b.calculated) {
             std::memcpy(editCalc.data() + b.offset, bytes, std::size_t(b.width));
             emitFieldChanged(field.fieldName());
@@ -228,8 +228,8 @@ struct DataSet::Impl {
     // Width of the column for a write, and the error when no record takes one.
     const Binding& writableBinding(int fieldIndex)
     {
-        if (views.empty() && (!file || !isEditing(state)))
-            throw DataSetError(QString::fromLatin1(kNotEditingMessage));
+        if (views.empty() && (!file || !dataset_detail::isEditing(state)))
+            throw DataSetError(QString::fromLatin1(dataset_detail::kNotEditingMessage));
         return bindings[std::size_t(fieldIndex)];
     }
 
@@ -250,11 +250,11 @@ struct DataSet::Impl {
     // record is posted when it holds changes and cancelled otherwise.
     void leavePendingEdit()
     {
-        if (!isEditing(state))
+        if (!dataset_detail::isEditing(state))
             return;
         if (q->onUpdateRecord)
             q->onUpdateRecord(*q);
-        if (!isEditing(state))
+        if (!dataset_detail::isEditing(state))
             return;
         if (modified)
             postRecord();
@@ -277,27 +277,17 @@ struct DataSet::Impl {
         }
     }
 
-    void hashStored(int slot, const char* record)
-    {
-        keyHashes.stored(slot, record, [this](int fieldIndex) {
-            const Binding& b = bindings[std::size_t(fieldIndex)];
-            return std::pair{b.offset, b.width};
-        });
-    }
-
     void postRecord()
     {
         if (state == DataSetState::dsInsert) {
             const int slot = file->append(edit.data());
             cacheNumbers(slot, edit.data());
-            hashStored(slot, edit.data());
             visible.push_back(slot);
             row = int(visible.size()) - 1;
         } else {
             const int slot = visible[std::size_t(row)];
             file->update(slot, edit.data());
             cacheNumbers(slot, edit.data());
-            hashStored(slot, edit.data());
         }
         state = DataSetState::dsBrowse;
         modified = false;
@@ -346,7 +336,7 @@ struct DataSet::Impl {
             b.type = f.kind() == FieldKind::String ? 'C' : 'N';
             if (b.calculated) {
                 b.offset = calcOffset;
-                b.width = f.kind() == FieldKind::String ? std::max(f.size(), 1) : kCalcNumberWidth;
+                b.width = f.kind() == FieldKind::String ? std::max(f.size(), 1) : dataset_detail::kCalcNumberWidth;
                 calcOffset += b.width;
                 continue;
             }
@@ -375,6 +365,8 @@ struct DataSet::Impl {
                                        .arg(column.decimals));
             b.offset = column.offset;
             b.width = column.width;
+            b.fixedPoint = column.type == 'N';
+            b.decimals = column.decimals;
             if (numeric)
                 b.cache = caches++;
         }
@@ -387,68 +379,12 @@ struct DataSet::Impl {
     // Reads the file once, in pieces: a damaged deletion mark or a value that is
     // not a number refuses the table. Keeps the slots of the visible records and
     // the parsed numbers, which walks then read without going back to the file.
-    void loadRecords(const QString& path)
-    {
-        struct NumericColumn {
-            int field;
-            int offset;
-            int width;
-            int cache;
-            bool whole;
-            NumberMemo memo;
-        };
-        std::vector<NumericColumn> columns;
-        const int count = file->slotCount();
-        for (std::size_t i = 0; i < bindings.size(); ++i) {
-            const Binding& b = bindings[i];
-            if (b.calculated || b.cache < 0)
-                continue;
-            columns.push_back({int(i), b.offset, b.width, b.cache, q->m_fields[i]->kind() == FieldKind::SmallInt, NumberMemo(b.width)});
-        }
-        constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
-        const std::size_t perSlot = std::size_t(numericColumns);
-        // Every slot's numbers are written below, deleted slots' as no value.
-        numbers.resize(std::size_t(count) * perSlot);
-        visible.clear();
-        visible.reserve(std::size_t(count));
-        const int length = file->recordLength();
-        file->scan([&](int first, int n, const char* bytes) {
-            for (int k = 0; k < n; ++k) {
-                const int slot = first + k;
-                const char* record = bytes + std::size_t(k) * std::size_t(length);
-                double* values = numbers.data() + std::size_t(slot) * perSlot;
-                if (record[0] == dbf::kDeletedMark) {
-                    std::fill(values, values + perSlot, kNoValue);
-                    continue;
-                }
-                if (record[0] != dbf::kLiveMark)
-                    throw DataSetError(QStringLiteral("Record %1 of table \"%2\" is damaged (deletion mark 0x%3)")
-                                           .arg(slot + 1)
-                                           .arg(path)
-                                           .arg(int(static_cast<unsigned char>(record[0])), 2, 16, QLatin1Char('0')));
-                visible.push_back(slot);
-                for (NumericColumn& c : columns) {
-                    const NumberMemo::Parsed& parsed = c.memo.parse(record + c.offset);
-                    if (parsed.result == dbf::NumberParse::Null) {
-                        values[c.cache] = kNoValue;
-                        continue;
-                    }
-                    if (parsed.result == dbf::NumberParse::Invalid || (c.whole && !parsed.wholeInt))
-                        throw DataSetError(QStringLiteral("Record %1 of table \"%2\" holds \"%3\" in column %4, which is not a number")
-                                               .arg(slot + 1)
-                                               .arg(path)
-                                               .arg(QString::fromLatin1(record + c.offset, c.width).trimmed())
-                                               .arg(q->m_fields[std::size_t(c.field)]->fieldName()));
-                    values[c.cache] = parsed.value;
-                }
-            }
-        });
-    }
+    void loadRecords(const QString& path);
 
     void closeFile()
     {
         file.reset();
-        keyHashes.clear();
+        openWarning.clear();
         bindings.clear();
         numbers.clear();
         visible.clear();

@@ -1,6 +1,7 @@
 #include "data/dbf_format.h"
 
-#include "data/dataset.h"
+#include "data/data_error.h"
+#include "data/little_endian.h"
 
 #include <algorithm>
 #include <array>
@@ -13,29 +14,10 @@ namespace dbf {
 
 namespace {
 
-std::uint32_t readU32(const char* p)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(u[0]) | std::uint32_t(u[1]) << 8 | std::uint32_t(u[2]) << 16 | std::uint32_t(u[3]) << 24;
-}
-
-int readU16(const char* p)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return int(u[0]) | int(u[1]) << 8;
-}
-
-void writeU32(char* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = char((v >> (8 * i)) & 0xFF);
-}
-
-void writeU16(char* p, int v)
-{
-    p[0] = char(v & 0xFF);
-    p[1] = char((v >> 8) & 0xFF);
-}
+using little_endian::readU16;
+using little_endian::readU32;
+using little_endian::writeU16;
+using little_endian::writeU32;
 
 [[noreturn]] void notATable(const QString& path, const QString& reason)
 {
@@ -333,6 +315,25 @@ bool encodeInteger(char* field, int width, long long value)
         return false;
     std::memset(field, ' ', std::size_t(width - n));
     std::memcpy(field + (width - n), text.data(), std::size_t(n));
+    return true;
+}
+
+bool encodeDecimal(char* field, int width, int decimals, double value)
+{
+    if (!std::isfinite(value) || decimals < 0 || decimals >= width)
+        return false;
+    // The largest double has 309 digits before the point; a column at most 255 after it.
+    std::array<char, 640> text{};
+    const auto r = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc())
+        return false;
+    std::string_view s(text.data(), std::size_t(r.ptr - text.data()));
+    if (!s.empty() && s.front() == '-' && s.find_first_not_of("-0.") == std::string_view::npos)
+        s.remove_prefix(1); // -0.001 in two decimals is 0.00
+    if (int(s.size()) > width)
+        return false;
+    std::memset(field, ' ', std::size_t(width) - s.size());
+    std::memcpy(field + (std::size_t(width) - s.size()), s.data(), s.size());
     return true;
 }
 

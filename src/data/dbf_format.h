@@ -3,9 +3,9 @@
 // 0x0D terminator, then fixed-width records (one deletion byte, ' ' or '*', followed
 // by the columns' texts) and the end-of-file mark 0x1A.
 //
-// Numbers are stored as right-aligned decimal text ('N' and 'F' columns) and text
-// columns ('C') as left-aligned bytes filled with blanks. Quillon stores texts as
-// UTF-8; dBase has no language driver for UTF-8, so the driver byte is left 0.
+// Numbers are stored as right-aligned decimal text ('N' fixed-point columns with
+// their declared decimals, 'F' floating-point columns) and text columns ('C') as
+// left-aligned bytes filled with blanks.
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -85,9 +85,15 @@ enum class NumberParse { Null, Value, Invalid };
 NumberParse parseNumber(const char* field, int width, double& value);
 // Right-aligned whole number; false when it does not fit the width.
 bool encodeInteger(char* field, int width, long long value);
-// Right-aligned text of a double: the shortest text that reads back as the same
-// double, or, when that is wider than the column, the most significant digits that
-// fit. False when not even one digit fits or the value is not finite.
+// A fixed-point numeric column ('N'), as dBase writes it: the value rounded to the
+// column's decimals, that many digits after the point (none and no point for 0
+// decimals), right-aligned. False when that text is wider than the column or the
+// value is not finite; a value that rounds to zero is written without a sign.
+bool encodeDecimal(char* field, int width, int decimals, double value);
+// A floating-point column ('F'): the shortest text that reads back as the same
+// double, right-aligned, or, when that is wider than the column, the most
+// significant digits that fit. False when not even one digit fits or the value
+// is not finite.
 bool encodeFloat(char* field, int width, double value);
 // Fills the field with blanks: the column has no value.
 void clearField(char* field, int width);

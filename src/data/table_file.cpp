@@ -1,6 +1,9 @@
 #include "data/table_file.h"
 
-#include "data/dataset.h"
+#include "data/column_hashes.h"
+#include "data/data_error.h"
+#include "data/little_endian.h"
+#include "data/record_window.h"
 
 #include <QDate>
 
@@ -33,24 +36,17 @@ std::uint32_t crc32(const char* data, std::size_t length)
     return crc ^ 0xFFFFFFFFu;
 }
 
-void putU32(char* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = char((v >> (8 * i)) & 0xFF);
-}
-
-std::uint32_t getU32(const char* p)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return v;
-}
+using little_endian::readU32;
+using little_endian::writeU32;
 
 } // namespace
 
 TableFile::TableFile(const QString& path, const TableIoFactory& factory)
-    : m_path(path), m_io(factory ? factory(path) : openTableFileIo(path))
+    : m_path(path),
+      m_io(factory ? factory(path) : openTableFileIo(path)),
+      m_walk(std::make_unique<RecordWindow>()),
+      m_aside(std::make_unique<RecordWindow>()),
+      m_hashes(std::make_unique<ColumnHashes>())
 {
     const std::int64_t size = m_io->size();
     std::vector<char> head(std::size_t(std::min<std::int64_t>(size, 65536)));
@@ -78,6 +74,27 @@ TableFile::~TableFile()
 std::int64_t TableFile::slotOffset(int index) const
 {
     return std::int64_t(m_header.headerLength) + std::int64_t(index) * m_header.recordLength;
+}
+
+void TableFile::scan(const SlotVisit& visit)
+{
+    const int perWindow = RecordWindow::capacityFor(recordLength());
+    for (int first = 0; first < m_count; first += perWindow) {
+        const int count = std::min(perWindow, m_count - first);
+        visit(first, count, load(*m_walk, first, count));
+    }
+}
+
+int TableFile::findText(int offset, int width, std::string_view key, const std::vector<int>& slots)
+{
+    const std::uint32_t keyHash = ColumnHashes::of(key);
+    const auto& hashes = m_hashes->column(offset, width, m_count, [this](int s) { return recordAside(s); });
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const int slot = slots[i];
+        if (hashes[std::size_t(slot)] == keyHash && dbf::trimmedBytes(recordAside(slot) + offset, width) == key)
+            return int(i);
+    }
+    return -1;
 }
 
 const char* TableFile::read(RecordWindow& window, int slot)
@@ -121,7 +138,7 @@ std::uint32_t TableFile::readCountOnDisk()
 {
     char bytes[4];
     m_io->readAt(dbf::kCountOffset, bytes, 4);
-    return getU32(bytes);
+    return readU32(bytes);
 }
 
 void TableFile::writeCount(std::uint32_t from, std::uint32_t to)
@@ -131,8 +148,8 @@ void TableFile::writeCount(std::uint32_t from, std::uint32_t to)
     // reader clips to the records present.
     char oldBytes[4];
     char newBytes[4];
-    putU32(oldBytes, from);
-    putU32(newBytes, to);
+    writeU32(oldBytes, from);
+    writeU32(newBytes, to);
     for (int k = 0; k < 4; ++k) {
         const int i = to > from ? 3 - k : k;
         if (oldBytes[i] != newBytes[i])
@@ -149,6 +166,22 @@ void TableFile::writeDate()
         return;
     m_io->writeAt(dbf::kDateOffset, date, 3);
     m_lastDate.assign(date, date + 3);
+}
+
+template <class Steps>
+void TableFile::putBackOnFailure(Steps steps)
+{
+    try {
+        steps();
+    } catch (...) {
+        // The old state goes back at once where the file still takes the few bytes
+        // that needs; otherwise the next write or the close tries again.
+        try {
+            repairIfNeeded();
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
 }
 
 void TableFile::writeEndMarkAndCut()
@@ -189,18 +222,19 @@ bool TableFile::recoverInterruptedUpdate()
     const char* j = journal.data() + 1;
     if (journal[0] != dbf::kEndOfFile || std::memcmp(j, kJournalMagic, 4) != 0)
         return false;
-    const std::uint32_t index = getU32(j + 4);
-    if (getU32(j + 8) != std::uint32_t(length) || index >= std::uint32_t(m_count))
+    const std::uint32_t index = readU32(j + 4);
+    if (readU32(j + 8) != std::uint32_t(length) || index >= std::uint32_t(m_count))
         return false;
-    if (getU32(j + 12 + length) != crc32(j, std::size_t(12 + length)))
+    if (readU32(j + 12 + length) != crc32(j, std::size_t(12 + length)))
         return false;
     const char* record = j + 12;
     m_io->writeAt(slotOffset(int(index)), record, length);
     m_io->sync();
     writeEndMarkAndCut();
     m_io->sync();
-    m_walk.stored(int(index), record, length);
-    m_aside.stored(int(index), record, length);
+    m_walk->stored(int(index), record, length);
+    m_aside->stored(int(index), record, length);
+    m_hashes->stored(int(index), record);
     return true;
 }
 
@@ -211,15 +245,20 @@ int TableFile::append(const char* record)
     const int length = recordLength();
     std::vector<char> bytes(record, record + length);
     bytes.push_back(dbf::kEndOfFile);
-    m_io->writeAt(endOffset(), bytes.data(), std::int64_t(bytes.size()));
-    // Nothing may follow the new record: stale bytes there would count as records
-    // while the count is being written.
-    m_io->truncate(endOffset() + length + 1);
-    m_io->sync();
+    // From the first byte of the record on, a failure (a full disk) puts the old
+    // count, length and end mark back.
     m_countToRestore = std::uint32_t(m_count);
-    writeCount(m_diskCount, std::uint32_t(m_count + 1));
-    m_io->sync();
+    putBackOnFailure([&] {
+        m_io->writeAt(endOffset(), bytes.data(), std::int64_t(bytes.size()));
+        // Nothing may follow the new record: stale bytes there would count as
+        // records while the count is being written.
+        m_io->truncate(endOffset() + length + 1);
+        m_io->sync();
+        writeCount(m_diskCount, std::uint32_t(m_count + 1));
+        m_io->sync();
+    });
     m_countToRestore.reset();
+    m_hashes->stored(m_count, record);
     return m_count++;
 }
 
@@ -234,20 +273,22 @@ void TableFile::update(int index, const char* record)
     char* j = journal.data() + 1;
     journal[0] = dbf::kEndOfFile;
     std::memcpy(j, kJournalMagic, 4);
-    putU32(j + 4, std::uint32_t(index));
-    putU32(j + 8, std::uint32_t(length));
+    writeU32(j + 4, std::uint32_t(index));
+    writeU32(j + 8, std::uint32_t(length));
     std::memcpy(j + 12, record, std::size_t(length));
-    putU32(j + 12 + length, crc32(j, std::size_t(12 + length)));
-    m_io->writeAt(endOffset(), journal.data(), std::int64_t(journal.size()));
-    m_io->sync();
-
-    m_io->writeAt(slotOffset(index), record, length);
-    m_io->sync();
-    writeEndMarkAndCut();
-    m_io->sync();
+    writeU32(j + 12 + length, crc32(j, std::size_t(12 + length)));
+    putBackOnFailure([&] {
+        m_io->writeAt(endOffset(), journal.data(), std::int64_t(journal.size()));
+        m_io->sync();
+        m_io->writeAt(slotOffset(index), record, length);
+        m_io->sync();
+        writeEndMarkAndCut();
+        m_io->sync();
+    });
     m_slotToRestore.reset();
-    m_walk.stored(index, record, length);
-    m_aside.stored(index, record, length);
+    m_walk->stored(index, record, length);
+    m_aside->stored(index, record, length);
+    m_hashes->stored(index, record);
 }
 
 void TableFile::markDeleted(int index)
@@ -257,11 +298,13 @@ void TableFile::markDeleted(int index)
     const int length = recordLength();
     m_slotToRestore = SlotToRestore{index, readRecord(index)};
     const char mark = dbf::kDeletedMark;
-    m_io->writeAt(slotOffset(index), &mark, 1);
-    m_io->sync();
+    putBackOnFailure([&] {
+        m_io->writeAt(slotOffset(index), &mark, 1);
+        m_io->sync();
+    });
     m_slotToRestore.reset();
-    m_walk.markDeleted(index, mark, length);
-    m_aside.markDeleted(index, mark, length);
+    m_walk->markDeleted(index, mark, length);
+    m_aside->markDeleted(index, mark, length);
 }
 
 void TableFile::empty()
@@ -271,11 +314,14 @@ void TableFile::empty()
     m_io->truncate(m_header.headerLength);
     // From here on the file holds no record, whatever its count says.
     m_count = 0;
-    m_walk.clear();
-    m_aside.clear();
+    m_walk->clear();
+    m_aside->clear();
+    m_hashes->clear();
     m_countToRestore = 0;
-    m_io->sync();
-    writeCount(m_diskCount, 0);
-    m_io->sync();
+    putBackOnFailure([&] {
+        m_io->sync();
+        writeCount(m_diskCount, 0);
+        m_io->sync();
+    });
     m_countToRestore.reset();
 }

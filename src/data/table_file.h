@@ -21,16 +21,19 @@
 // old bytes of the record being written are kept and read in place of the file's,
 // and the count in memory stays the old one.
 #include "data/dbf_format.h"
-#include "data/record_window.h"
 #include "data/table_io.h"
 
 #include <QString>
 
-#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
+
+class ColumnHashes;
+class RecordWindow;
 
 class TableFile {
 public:
@@ -45,6 +48,9 @@ public:
     int recordLength() const { return m_header.recordLength; }
     // Record slots present: the header's count, or fewer when the file ends earlier.
     int slotCount() const { return m_count; }
+    // The record count in the header as the file was opened, which may be more
+    // than the records present.
+    std::uint32_t declaredCount() const { return m_header.recordCount; }
 
     // The record in a slot (0 <= slot < slotCount()). The walk window serves the
     // current record of a dataset, the aside window the reads beside it (grid
@@ -52,18 +58,19 @@ public:
     // pointer stays valid until the next read through the same window; writes
     // keep the records a window holds up to date. Throws DataSetError when the
     // file cannot be read.
-    const char* record(int slot) { return read(m_walk, slot); }
-    const char* recordAside(int slot) { return read(m_aside, slot); }
+    const char* record(int slot) { return read(*m_walk, slot); }
+    const char* recordAside(int slot) { return read(*m_aside, slot); }
 
     // Visits every slot in file order, a window's worth at a time, as
     // visit(firstSlot, count, bytes) through the walk window.
-    template <class Visit>
-    void scan(Visit visit)
-    {
-        const int perWindow = RecordWindow::capacityFor(recordLength());
-        for (int first = 0; first < m_count; first += perWindow)
-            visit(first, std::min(perWindow, m_count - first), load(m_walk, first, std::min(perWindow, m_count - first)));
-    }
+    using SlotVisit = std::function<void(int first, int count, const char* bytes)>;
+    void scan(const SlotVisit& visit);
+
+    // The first of `slots` (in their order) whose text column at `offset`/`width`
+    // holds exactly `key` without its blank fill; its place in `slots`, or -1.
+    // Reads through the aside window; hashes of the column kept between searches
+    // make repeated searches cheap.
+    int findText(int offset, int width, std::string_view key, const std::vector<int>& slots);
 
     // Finishes an update that was interrupted after its journal was written. Returns
     // true when a record was rewritten.
@@ -80,6 +87,10 @@ private:
     std::int64_t slotOffset(int index) const;
     std::int64_t endOffset() const { return slotOffset(m_count); }
     void repairIfNeeded();
+    // Runs the write steps of an operation; when one fails, puts the old state
+    // back at once if it can, and passes the error on.
+    template <class Steps>
+    void putBackOnFailure(Steps steps);
     void writeCount(std::uint32_t from, std::uint32_t to);
     std::uint32_t readCountOnDisk();
     void writeDate();
@@ -95,8 +106,9 @@ private:
     int m_count = 0;                 // slots of the table
     std::uint32_t m_diskCount = 0;   // the count as last written to the header
     std::vector<char> m_lastDate;    // the header's date bytes as last written
-    RecordWindow m_walk;
-    RecordWindow m_aside;
+    std::unique_ptr<RecordWindow> m_walk;
+    std::unique_ptr<RecordWindow> m_aside;
+    std::unique_ptr<ColumnHashes> m_hashes; // of the text columns searched so far
 
     // What a failed write may have left half-done, put back before the next write.
     std::optional<std::uint32_t> m_countToRestore;

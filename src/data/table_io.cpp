@@ -1,6 +1,6 @@
 #include "data/table_io.h"
 
-#include "data/dataset.h"
+#include "data/data_error.h"
 
 #include <QFile>
 

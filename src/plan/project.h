@@ -1,33 +1,24 @@
 #pragma once
 // The in-memory project list that the recalculation builds from the table and the
-// plate draws: one TProject per record, sorted by priority.
-#include <QRect>
+// plate draws: one Project per record, ordered by priority. Where a strip lies and
+// whether the pointer is over it are not part of a project: they belong to a
+// drawing (plate::PlateGeometry) and to the pointer handling.
 #include <QString>
 
-#include <memory>
 #include <vector>
 
-// Strip rectangle of the latest drawing, as left/top/right/bottom integers
-// (right and bottom are the far edges, not width-1 as in QRect).
-struct ProjectRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool operator==(const ProjectRect&) const = default;
+struct Project {
+    QString id;          // the record's identifier, a GUID in braces
+    QString title;
+    double hours = 0.0;  // level of effort per period
+    int priority = 0;    // 1 High, 2 Medium, 3 Low; other values kept as read
+    int complexity = 0;
+    int stress = 0;
+    QString notes;
 };
 
-struct TProject {
-    QString ID;
-    QString Title;
-    double Hours = 0.0;
-    int Priority = 0;
-    int Compl = 0;
-    int Stress = 0;
-    QString Notes;
-    ProjectRect Rect;
-    bool Selected = false;
-};
+// Contiguous and ordered: ascending priority, table order kept within a priority.
+using ProjectList = std::vector<Project>;
 
-// Owning, ordered list; clearing it destroys the objects.
-using ProjectList = std::vector<std::unique_ptr<TProject>>;
-
-// First's priority minus second's (negative: first goes first).
-int CompareProjects(const TProject& a, const TProject& b);
+// First's priority minus second's, saturated to int (negative: first goes first).
+int compareProjects(const Project& a, const Project& b);

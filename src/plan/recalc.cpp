@@ -7,23 +7,22 @@
 
 namespace {
 
-// The record's columns, copied in this order.
-std::unique_ptr<TProject> readProject(DataSet& table)
+Project readProject(DataSet& table)
 {
-    auto project = std::make_unique<TProject>();
-    project->ID = table.fieldByName(QStringLiteral("ID")).asString();
-    project->Title = table.fieldByName(QStringLiteral("TITLE")).asString();
-    project->Hours = table.fieldByName(QStringLiteral("HOURS")).asFloat();
-    project->Priority = table.fieldByName(QStringLiteral("PRIORITY")).asInteger();
-    project->Compl = table.fieldByName(QStringLiteral("COMPL")).asInteger();
-    project->Stress = table.fieldByName(QStringLiteral("STRESS")).asInteger();
-    project->Notes = table.fieldByName(QStringLiteral("NOTES")).asString();
+    Project project;
+    project.id = table.fieldByName(QStringLiteral("ID")).asString();
+    project.title = table.fieldByName(QStringLiteral("TITLE")).asString();
+    project.hours = table.fieldByName(QStringLiteral("HOURS")).asFloat();
+    project.priority = table.fieldByName(QStringLiteral("PRIORITY")).asInteger();
+    project.complexity = table.fieldByName(QStringLiteral("COMPL")).asInteger();
+    project.stress = table.fieldByName(QStringLiteral("STRESS")).asInteger();
+    project.notes = table.fieldByName(QStringLiteral("NOTES")).asString();
     return project;
 }
 
 } // namespace
 
-FigureTexts RecalcPortfolio(DataSet& table, int period, ProjectList& projects, PortfolioFigures& figures)
+FigureTexts recalculatePortfolio(DataSet& table, int period, ProjectList& projects, PortfolioFigures& figures)
 {
     figures.totalHours = 0.0;
     projects.clear();
@@ -35,7 +34,7 @@ FigureTexts RecalcPortfolio(DataSet& table, int period, ProjectList& projects, P
         projects.push_back(readProject(table));
         // Each addition is made with a 64-bit significand and stored back as a double.
         figures.totalHours = static_cast<double>(static_cast<long double>(figures.totalHours) +
-                                                 static_cast<long double>(projects.back()->Hours));
+                                                 static_cast<long double>(projects.back().hours));
         table.next();
     }
 
@@ -51,9 +50,7 @@ FigureTexts RecalcPortfolio(DataSet& table, int period, ProjectList& projects, P
     texts.capacity = formatPercent(figures.freePercent);
     texts.capacityNegative = figures.freePercent < 0.0;
 
-    std::sort(projects.begin(), projects.end(),
-              [](const std::unique_ptr<TProject>& a, const std::unique_ptr<TProject>& b) {
-                  return CompareProjects(*a, *b) < 0;
-              });
+    std::stable_sort(projects.begin(), projects.end(),
+                     [](const Project& a, const Project& b) { return compareProjects(a, b) < 0; });
     return texts;
 }

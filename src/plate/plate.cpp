@@ -29,24 +29,31 @@ QRect backgroundRect(const QPainter& painter, QSize canvasSize)
     return QRect(QPoint(0, 0), canvasSize);
 }
 
-QString stripLabel(const TProject& project)
+QString stripLabel(const Project& project)
 {
-    return project.Title + QStringLiteral(" (") + formatOneDecimalOptional(project.Hours) + QStringLiteral(" hrs)");
+    return project.title + QStringLiteral(" (") + formatOneDecimalOptional(project.hours) + QStringLiteral(" hrs)");
 }
 
 } // namespace
 
-void DrawPortfolio(QPainter& painter, QSize canvasSize, const PlateInput& input, bool fillBackground)
+namespace plate {
+
+PlateGeometry drawPlate(QPainter& painter, QSize canvasSize, const PlateInput& input, bool fillBackground)
 {
-    using namespace plate;
+    PlateGeometry geometry = computePlate(canvasSize, input.projects, input.figures);
+    drawPlate(painter, geometry, input, fillBackground);
+    return geometry;
+}
+
+void drawPlate(QPainter& painter, const PlateGeometry& g, const PlateInput& input, bool fillBackground)
+{
+    const QSize canvasSize = g.canvas;
     PainterStateGuard guard(painter);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBackgroundMode(Qt::TransparentMode);
 
     if (fillBackground)
         painter.fillRect(backgroundRect(painter, canvasSize), QColor(kCream));
-
-    const PlateGeometry g = computePlate(canvasSize, input.projects, input.figures);
 
     QFont font = painter.font();
     font.setPointSize(kFontPointSize);
@@ -58,12 +65,12 @@ void DrawPortfolio(QPainter& painter, QSize canvasSize, const PlateInput& input,
     if (input.projects) {
         const ProjectList& projects = *input.projects;
         for (std::size_t i = 0; i < projects.size() && i < g.strips.size(); ++i) {
-            TProject& project = *projects[i];
+            const Project& project = projects[i];
             const StripGeometry& strip = g.strips[i];
+            const bool hovered = isHovered(input.hovered, i);
             canvas.rectangle(g.areaLeft, g.areaTop + strip.stripTop, g.areaLeft + g.areaSize,
-                             g.areaTop + strip.stripBottom, QColor(stripColor(project.Priority)),
-                             QColor(kSilver), project.Selected ? kSelectedPenWidth : kStripPenWidth);
-            project.Rect = strip.rect;
+                             g.areaTop + strip.stripBottom, QColor(stripColor(project.priority)),
+                             QColor(kSilver), hovered ? kHoveredPenWidth : kStripPenWidth);
             if (!strip.labelled)
                 continue;
             const QString text = stripLabel(project);
@@ -72,7 +79,7 @@ void DrawPortfolio(QPainter& painter, QSize canvasSize, const PlateInput& input,
             const LabelPosition at = labelPosition(g, strip, width, height);
             canvas.writeText(at.left, at.top, text, QColor(kBlack));
             // The black copy is the shadow: below left normally, above right under the pointer.
-            if (project.Selected)
+            if (hovered)
                 canvas.writeText(at.left - 1, at.top + 1, text, QColor(kWhite));
             else
                 canvas.writeText(at.left + 1, at.top - 1, text, QColor(kWhite));
@@ -92,3 +99,5 @@ void DrawPortfolio(QPainter& painter, QSize canvasSize, const PlateInput& input,
         canvas.writeText(g.plateLeft + kPeriodLabelRedDx, g.plateTop + kPeriodLabelDy, periodText, QColor(kRed));
     }
 }
+
+} // namespace plate

@@ -1,22 +1,33 @@
 #pragma once
 // The plate: a 400x400 dashed frame standing for the capacity, one strip per
 // project stacked from the top. Drawn on any QPainter with a pixel size (the screen
-// image, a report picture, a test QImage).
+// image, a report picture, a test QImage). Drawing is pure: it reads the list and
+// the hovered strips and changes nothing but the canvas.
 #include "plan/project.h"
 #include "plan/recalc.h"
+#include "plate/plate_geometry.h"
 
 #include <QSize>
 #include <QString>
 
 class QPainter;
 
+namespace plate {
+
 struct PlateInput {
     const ProjectList* projects = nullptr;   // may be null (list freed): draws no strips
+    const HoveredStrips* hovered = nullptr;  // strips in the hovered look; null: none
     PortfolioFigures figures;
     QString periodText;                      // the period box's text as displayed
 };
 
-// Draws the plate centred in a canvas of `canvasSize` pixels and stores every
-// project's strip rectangle. `fillBackground` paints the cream background over the
-// clip rectangle first (the first drawing on a canvas).
-void DrawPortfolio(QPainter& painter, QSize canvasSize, const PlateInput& input, bool fillBackground);
+// Draws the plate laid out by `geometry` (computed for the same list and figures).
+// `fillBackground` paints the cream background over the clip rectangle first (the
+// first drawing on a canvas).
+void drawPlate(QPainter& painter, const PlateGeometry& geometry, const PlateInput& input, bool fillBackground);
+
+// Lays the plate out in a canvas of `canvasSize` pixels, draws it and returns the
+// geometry drawn (every strip's rectangle in that canvas's coordinates).
+PlateGeometry drawPlate(QPainter& painter, QSize canvasSize, const PlateInput& input, bool fillBackground);
+
+} // namespace plate

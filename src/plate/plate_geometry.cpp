@@ -1,5 +1,6 @@
 #include "plate/plate_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -51,6 +52,7 @@ std::int64_t saturatedAdd(std::int64_t a, std::int64_t b)
 PlateGeometry computePlate(QSize canvasSize, const ProjectList* projects, const PortfolioFigures& figures)
 {
     PlateGeometry g;
+    g.canvas = canvasSize;
     g.plateLeft = (canvasSize.width() - kPlateSide) / 2;
     g.plateTop = (canvasSize.height() - kPlateSide) / 2;
 
@@ -83,7 +85,7 @@ PlateGeometry computePlate(QSize canvasSize, const ProjectList* projects, const 
         s.stripTop = stripTop;
         // The product is rounded straight from extended precision: rounding it to a
         // double first would turn 10 x 0.05 into an exact half and lose the pixel.
-        const long double height = static_cast<long double>(g.scale) * static_cast<long double>(project->Hours);
+        const long double height = static_cast<long double>(g.scale) * static_cast<long double>(project.hours);
         s.stripBottom = saturatedAdd(stripTop, roundHalfEven(height));
         s.rect.left = toCoordinate(g.areaLeft);
         s.rect.top = toCoordinate(saturatedAdd(g.areaTop, s.stripTop));
@@ -94,6 +96,21 @@ PlateGeometry computePlate(QSize canvasSize, const ProjectList* projects, const 
         stripTop = s.stripBottom;
     }
     return g;
+}
+
+HoveredStrips stripsAt(const PlateGeometry& plate, int x, int y)
+{
+    HoveredStrips hit;
+    for (std::size_t i = 0; i < plate.strips.size(); ++i) {
+        if (plate.strips[i].rect.holds(x, y))
+            hit.push_back(i);
+    }
+    return hit;
+}
+
+bool isHovered(const HoveredStrips* hovered, std::size_t index)
+{
+    return hovered && std::binary_search(hovered->begin(), hovered->end(), index);
 }
 
 LabelPosition labelPosition(const PlateGeometry& plate, const StripGeometry& strip, int textWidth, int textHeight)

@@ -1,13 +1,15 @@
 #include "portfolio/ini_file.h"
 
-#include "portfolio/file_ops.h"
+#include "files/file_replacement.h"
+#include "files/regular_file.h"
 #include "portfolio/whole_number.h"
 #include "text/date_format.h"
+#include "text/today.h"
 
 IniFile::IniFile(QString path)
     : m_path(std::move(path))
 {
-    if (const std::optional<QByteArray> text = readFileIfPresent(m_path))
+    if (const std::optional<QByteArray> text = files::readRegularFileIfPresent(m_path, files::kPortfolioFileMaxBytes))
         m_document = IniDocument::parse(*text);
 }
 
@@ -37,21 +39,25 @@ QDate IniFile::readDate(const QString& section, const QString& key, const QDate&
     const std::optional<QString> text = find(section, key);
     if (!text)
         return fallback;
-    return readPortfolioDate(*text, QDate::currentDate()).value_or(fallback);
+    return readPortfolioDate(*text, today()).value_or(fallback);
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+void IniFile::setString(const QString& section, const QString& key, const QString& value)
 {
     m_document.setValue(section.toUtf8(), key.toUtf8(), value.toUtf8());
-    replaceFileContents(m_path, m_document.serialize());
 }
 
-void IniFile::writeInteger(const QString& section, const QString& key, int value)
+void IniFile::setInteger(const QString& section, const QString& key, int value)
 {
-    writeString(section, key, formatWholeNumber(value));
+    setString(section, key, formatWholeNumber(value));
 }
 
-void IniFile::writeDate(const QString& section, const QString& key, const QDate& value)
+void IniFile::setDate(const QString& section, const QString& key, const QDate& value)
 {
-    writeString(section, key, formatPortfolioDate(value));
+    setString(section, key, formatPortfolioDate(value));
+}
+
+void IniFile::save() const
+{
+    files::replaceFileContents(m_path, text());
 }

@@ -1,6 +1,6 @@
 #pragma once
-// An INI file on disk: read whole when the object is made, rewritten whole (and
-// atomically) by every single write, by the text rules of IniDocument.
+// An INI file on disk: read whole when the object is made, changed in memory by the
+// rules of IniDocument, and written back whole, in one atomic replacement.
 #include "portfolio/ini_document.h"
 
 #include <QDate>
@@ -8,8 +8,9 @@
 
 class IniFile {
 public:
-    // Reads the file now. A missing file reads as empty; one that exists but cannot
-    // be read throws PortfolioError ("Unable to open file "<path>"").
+    // Reads the file now. A missing file reads as empty; one that is there but is not
+    // a readable regular file of at most files::kPortfolioFileMaxBytes throws
+    // files::FileError ("Unable to open file "<path>": <reason>").
     explicit IniFile(QString path);
 
     const QString& path() const { return m_path; }
@@ -25,12 +26,17 @@ public:
     // missing or its value is unreadable.
     QDate readDate(const QString& section, const QString& key, const QDate& fallback) const;
 
-    // Each write changes one value and rewrites the whole file; an empty text removes
-    // the key. Failure throws PortfolioError ("Unable to create file "<path>"") and
-    // leaves the file on disk as it was.
-    void writeString(const QString& section, const QString& key, const QString& value);
-    void writeInteger(const QString& section, const QString& key, int value);
-    void writeDate(const QString& section, const QString& key, const QDate& value);
+    // Each change sets one value in memory; an empty text removes the key.
+    void setString(const QString& section, const QString& key, const QString& value);
+    void setInteger(const QString& section, const QString& key, int value);
+    void setDate(const QString& section, const QString& key, const QDate& value);
+
+    // The whole text as it will be written.
+    QByteArray text() const { return m_document.serialize(); }
+    // Writes the whole text in one atomic replacement. Failure throws
+    // files::FileError ("Unable to create file "<path>") and leaves the file on disk
+    // as it was.
+    void save() const;
 
 private:
     std::optional<QString> find(const QString& section, const QString& key) const;

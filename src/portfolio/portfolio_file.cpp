@@ -1,9 +1,15 @@
 #include "portfolio/portfolio_file.h"
 
 #include "data/dataset.h"
-#include "portfolio/file_ops.h"
+#include "files/file_error.h"
+#include "files/file_queries.h"
+#include "files/file_replacement.h"
 #include "portfolio/ini_file.h"
-#include "portfolio/portfolio_error.h"
+#include "portfolio/memo_file.h"
+#include "text/today.h"
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -25,7 +31,7 @@ QString captionOf(const QString& portfolioPath)
 // a volume that ignores case, a relative and a full path, a link).
 bool namesSameFile(const QString& a, const QString& b)
 {
-    return a == b || sameExistingFile(a, b);
+    return a == b || files::sameExistingFile(a, b);
 }
 
 // Points the closed table at a table path, its folder included.
@@ -35,32 +41,29 @@ void nameTable(DataSet& table, const QString& tablePath)
     table.setTableName(tablePath);
 }
 
-// The portfolio has a new path and its table moves with it.
-void moveTableTo(DataSet& table, const QString& current, const QString& target)
+// Copies of the table file and of its memo file, staged beside the target table
+// path and put in place together: the memo first, so that a table never stands
+// beside a memo file that is not its own for longer than the two renames.
+void copyTable(const QString& current, const QString& target, const PortfolioFileHooks& hooks)
 {
-    if (!table.active()) {
-        // No table is open (the start-up load was refused): there is nothing to copy.
-        // The portfolio continues on the table beside it when there is one, so a
-        // start without a default table still saves, and closes, at the first try.
-        nameTable(table, target);
-        if (pathExists(target))
-            table.open();
-        return;
-    }
-    table.close();
+    std::vector<files::StagedFile> copies;
+    if (const std::optional<QString> memo = memoFileOf(current))
+        copies.push_back(files::StagedFile::copyOf(*memo, memoPathBeside(target, *memo)));
+    copies.push_back(files::StagedFile::copyOf(current, target));
+    if (hooks.beforeTableInPlace)
+        hooks.beforeTableInPlace();
+    for (files::StagedFile& copy : copies)
+        copy.commit();
+}
+
+// Reopens the table the portfolio was on, after a save that failed on the way.
+void reopenQuietly(DataSet& table)
+{
     try {
-        copyFileDurably(current, target);
+        table.open();
     } catch (...) {
-        // Whatever lies at the target is not this portfolio's table; stay on the one
-        // that was open, which the failed copy has not touched.
-        try {
-            table.open();
-        } catch (...) {
-        }
-        throw;
+        // The save's own error is the one to report.
     }
-    nameTable(table, target);
-    table.open();
 }
 
 } // namespace
@@ -68,7 +71,7 @@ void moveTableTo(DataSet& table, const QString& current, const QString& target)
 bool LoadPortfolio(PortfolioSession& session, const QString& path)
 {
     const QString tablePath = tablePathOf(path);
-    if (!pathExists(tablePath)) {
+    if (!files::pathExists(tablePath)) {
         session.view.showMessage(QStringLiteral("File ") + tablePath + QStringLiteral(" not exists"));
         return false;
     }
@@ -82,7 +85,7 @@ bool LoadPortfolio(PortfolioSession& session, const QString& path)
         title = ini.readString(kSection, kTitle, QString());
         period = ini.readInteger(kSection, kPeriod, kDefaultPeriod);
         listView = ini.readInteger(kSection, kView, kDefaultListView);
-        date = ini.readDate(kSection, kDate, QDate::currentDate());
+        date = ini.readDate(kSection, kDate, today());
     }
     session.view.setTitle(title);
     session.view.setPeriod(period);
@@ -98,29 +101,55 @@ bool LoadPortfolio(PortfolioSession& session, const QString& path)
     return true;
 }
 
-void SavePortfolio(PortfolioSession& session)
+void SavePortfolio(PortfolioSession& session, const PortfolioFileHooks& hooks)
 {
     // A portfolio file written over a table file (a name ending in ".dbf", or the
     // open table's own file) would destroy the projects in it.
     if (namesSameFile(session.fileName, tablePathOf(session.fileName))
         || namesSameFile(session.fileName, session.table.tablePath()))
-        throw unableToCreateFile(session.fileName);
+        throw files::FileError(files::unableToCreateMessage(session.fileName));
 
-    {
-        IniFile ini(session.fileName);
-        ini.writeString(kSection, kTitle, session.view.title());
-        ini.writeInteger(kSection, kPeriod, session.view.period());
-        ini.writeDate(kSection, kDate, session.view.date());
-        const int checked = session.view.checkedListPosition();
-        if (checked >= 0)
-            session.listView = checked;
-        ini.writeInteger(kSection, kView, session.listView);
-    }
+    // All four settings go into one new text, staged beside the file: a save that
+    // cannot write it stops here, before any table is copied.
+    IniFile ini(session.fileName);
+    ini.setString(kSection, kTitle, session.view.title());
+    ini.setInteger(kSection, kPeriod, session.view.period());
+    ini.setDate(kSection, kDate, session.view.date());
+    const int checked = session.view.checkedListPosition();
+    const int listView = checked >= 0 ? checked : session.listView;
+    ini.setInteger(kSection, kView, listView);
+    files::StagedFile settings(ini.path(), ini.text());
 
     const QString current = session.table.tablePath();
     const QString target = tablePathOf(session.fileName);
-    if (!namesSameFile(current, target))
-        moveTableTo(session.table, current, target);
-
+    if (namesSameFile(current, target)) {
+        settings.commit();
+    } else if (!session.table.active()) {
+        // No table is open (the start-up load was refused): there is nothing to copy.
+        // The portfolio continues on the table beside it when there is one, so a
+        // start without a default table still saves, and closes, at the first try.
+        settings.commit();
+        nameTable(session.table, target);
+        if (files::pathExists(target))
+            session.table.open();
+    } else {
+        // The portfolio has a new path and its table moves with it: the table is in
+        // place before the portfolio file that names it, so that no interruption
+        // leaves a portfolio file without its table.
+        session.table.close();
+        try {
+            copyTable(current, target, hooks);
+            if (hooks.beforeSettingsInPlace)
+                hooks.beforeSettingsInPlace();
+            settings.commit();
+        } catch (...) {
+            // Stay on the table that was open; neither failed step has touched it.
+            reopenQuietly(session.table);
+            throw;
+        }
+        nameTable(session.table, target);
+        session.table.open();
+    }
+    session.listView = listView;
     session.view.setCaption(captionOf(session.fileName));
 }

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 class DataSet;
 
 // What the load and save need of the main window's header boxes. The window
@@ -28,10 +30,19 @@ public:
 // The state the two routines share with the window.
 struct PortfolioSession {
     PortfolioSession(DataSet& t, PortfolioView& v) : table(t), view(v) {}
-    QString fileName;   // FFileName: the current portfolio file
-    int listView = 0;   // FView: the list position as last read or written
-    DataSet& table;     // tblProjects
+    QString fileName;   // the current portfolio file; a save writes to it
+    int listView = 0;   // the list position as last read from or written to the file
+    DataSet& table;     // the project table
     PortfolioView& view;
+};
+
+// Points between the steps of a save under a new path, where tests make it fail as
+// an interruption would. Empty hooks do nothing.
+struct PortfolioFileHooks {
+    // The copies of the table (and its memo file) are written but not yet in place.
+    std::function<void()> beforeTableInPlace;
+    // The table copy is in place; the portfolio file is not yet.
+    std::function<void()> beforeSettingsInPlace;
 };
 
 // The table path of a portfolio path: its extension replaced by ".dbf" (appended
@@ -39,11 +50,15 @@ struct PortfolioSession {
 QString tablePathOf(const QString& portfolioPath);
 
 // Loads the portfolio file at `path` into the view and opens its table (whose
-// AfterOpen runs the recalculation). Returns false, after showing
+// after-open handler runs the recalculation). Returns false, after showing
 // "File <table path> not exists", when the table file is missing; nothing changes then.
 // Other failures throw (std::runtime_error with the user-facing message).
 bool LoadPortfolio(PortfolioSession& session, const QString& path);
 
-// Writes the view's values to session.fileName and, when the open table is not the
-// one beside that file, copies it there and opens the copy.
-void SavePortfolio(PortfolioSession& session);
+// Writes the view's values to session.fileName, all in one atomic replacement of the
+// file. When the open table is not the one beside that file, the table (with its
+// memo file, when it has one) is copied there first, then the portfolio file is
+// put in place, and the copy is opened. A failure at any step throws and leaves
+// every file in place as it was, or the new table without its portfolio file,
+// never a portfolio file without its table; the table that was open stays open.
+void SavePortfolio(PortfolioSession& session, const PortfolioFileHooks& hooks = {});

@@ -1,12 +1,8 @@
 #include "portfolio/portfolio_file.h"
 
-#include <algorithm>
+#include "text/path_parts.h"
 
 QString tablePathOf(const QString& portfolioPath)
 {
-    const qsizetype folderEnd =
-        std::max(portfolioPath.lastIndexOf(QLatin1Char('/')), portfolioPath.lastIndexOf(QLatin1Char('\\')));
-    const qsizetype dot = portfolioPath.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > folderEnd ? portfolioPath.left(dot) : portfolioPath;
-    return stem + QStringLiteral(".dbf");
+    return withExtension(portfolioPath, QStringLiteral(".dbf"));
 }

@@ -3,6 +3,7 @@
 #include "report/kreport_setup.h"
 #include "report/report_designer.h"
 #include "report/report_preview.h"
+#include "report/report_errors.h"
 #include "report/report_printing.h"
 #include "report/report_template.h"
 
@@ -32,10 +33,16 @@ void frReport::LoadFromFile(const QString& path)
     m_fileName = path;
 }
 
-bool frReport::PrepareReport(std::unique_ptr<KReportDataSource> source)
+void frReport::dropPreparation()
 {
     m_prepared = nullptr;
-    m_preRenderer.reset();
+    m_preRenderer.reset(); // before the watch its data source refers to
+    m_scriptWatch.reset();
+}
+
+bool frReport::PrepareReport(std::unique_ptr<KReportDataSource> source)
+{
+    dropPreparation();
     if (m_template.isNull())
         return false;
 
@@ -50,8 +57,15 @@ bool frReport::PrepareReport(std::unique_ptr<KReportDataSource> source)
         return false;
     }
     m_preRenderer->setName(m_fileName);
-    m_preRenderer->setDataSource(source.release());
+    m_scriptWatch = std::make_unique<ScriptWatch>(*m_preRenderer, scriptBounds);
+    m_preRenderer->setDataSource(m_scriptWatch->wrapSource(std::move(source)).release());
     const bool finished = m_preRenderer->generateDocument();
+    const ScriptWatch::Stop stop = m_scriptWatch->finish();
+    if (stop != ScriptWatch::Stop::None) {
+        const QString message = m_scriptWatch->stopMessage(stop);
+        dropPreparation();
+        throw ReportPrintError(message);
+    }
     m_prepared = m_preRenderer->document();
     if (m_prepared)
         applyPictureHook(*m_prepared, OnEnterRect);

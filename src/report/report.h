@@ -6,6 +6,7 @@
 // report_template.h); preparation makes a new pre-renderer every time (KReport's is
 // single-use) and runs the picture hook on every picture object's output.
 #include "report/plate_picture.h"
+#include "report/script_watch.h"
 
 #include <QDomDocument>
 #include <QObject>
@@ -37,7 +38,9 @@ public:
     const QDomDocument& templateDocument() const { return m_template; }
 
     // Runs the report over `source` (taken over) and keeps the prepared pages. An empty
-    // report prepares no pages. Returns KReport's result.
+    // report prepares no pages. Returns KReport's result. The template's script runs
+    // under `scriptBounds` (script_watch.h); a script stopped there throws
+    // ReportPrintError with the reason, and no pages are kept.
     bool PrepareReport(std::unique_ptr<KReportDataSource> source);
     int preparedPageCount() const;
     const ORODocument* preparedDocument() const { return m_prepared; }
@@ -54,13 +57,21 @@ public:
     // The picture hook's drawing of the plate (the main window's DrawPortfolio).
     PlateDrawer OnEnterRect;
 
+    // The bounds for the template's script while a report is prepared.
+    ScriptBounds scriptBounds;
+
     // How the modal windows run: exec() by default; tests drive them instead.
     std::function<void(ReportPreviewDialog&)> runPreview;
     std::function<void(ReportDesignerWindow&)> runDesigner;
 
 private:
+    void dropPreparation();
+
     QString m_fileName;
     QDomDocument m_template;
+    // Watches the preparation; declared before the pre-renderer, whose data source
+    // refers to it, so that it is destroyed after it.
+    std::unique_ptr<ScriptWatch> m_scriptWatch;
     // The pre-renderer owns the prepared document; both live until the next preparation.
     std::unique_ptr<KReportPreRenderer> m_preRenderer;
     ORODocument* m_prepared = nullptr;

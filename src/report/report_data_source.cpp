@@ -4,6 +4,8 @@
 
 frDBDataSet::frDBDataSet(DataSet* table, Walk walk) : m_table(table), m_walk(walk)
 {
+    if (m_walk == Walk::Records && m_table && !m_table->active())
+        throw DataSetError(QString::fromLatin1(kInactiveDataSetMessage));
     if (m_table) {
         for (const auto& field : m_table->fields())
             m_names << field->fieldName();

@@ -14,7 +14,10 @@ public:
     // which must never move the table's current record.
     enum class Walk { Records, ColumnsOnly };
 
-    // `table` must outlive this source; null or a closed table offers no records.
+    // `table` must outlive this source; a null table offers no records. A walk over the
+    // records needs the table open: over a closed one (a failed Open leaves it so) this
+    // throws DataSetError with the inactive-dataset message, so that Print ends with
+    // that error instead of a report without rows. The column list needs no open table.
     explicit frDBDataSet(DataSet* table, Walk walk = Walk::Records);
     ~frDBDataSet() override;
 

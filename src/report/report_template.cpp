@@ -1,5 +1,7 @@
 #include "report/report_template.h"
 
+#include "report/template_check.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -29,6 +31,7 @@ QString pointsText(double points)
 
 QDomDocument parseReportTemplate(const QByteArray& bytes)
 {
+    checkTemplateStructure(bytes); // before any tree is built of it
     QDomDocument doc;
     QString message;
     int line = 0;

@@ -19,9 +19,10 @@ public:
 inline constexpr const char* kReportRootTag = "report:content";
 
 // Parses template bytes without namespace processing (KReport compares prefixed tag
-// names; a namespace-aware DOM crashes its designer). Throws ReportTemplateError with
-// the parser's message, line and column for text that is not well-formed XML, and
-// "XML file has wrong root element name" for any other root element.
+// names; a namespace-aware DOM crashes its designer). The text first passes
+// checkTemplateStructure() (template_check.h). Throws ReportTemplateError with the
+// check's message, with the parser's message, line and column for text that is not
+// well-formed XML, and "XML file has wrong root element name" for any other root element.
 QDomDocument parseReportTemplate(const QByteArray& bytes);
 
 // The template of `path`, or a null document when the file does not exist (a missing

@@ -1,6 +1,7 @@
 #include "text/date_format.h"
 
 #include "text/format_settings.h"
+#include "text/today.h"
 
 #include <array>
 #include <vector>
@@ -276,8 +277,8 @@ std::optional<QDate> readPortfolioDate(const QString& text, const QDate& today)
 
 QDate portfolioDateOrToday(const QString& text)
 {
-    const QDate today = QDate::currentDate();
-    return readPortfolioDate(text, today).value_or(today);
+    const QDate now = today();
+    return readPortfolioDate(text, now).value_or(now);
 }
 
 QString formatDateBoxText(const QDate& date)
@@ -295,5 +296,5 @@ QDate readDateBoxText(const QString& text, const QDate& today)
 
 QDate readDateBoxText(const QString& text)
 {
-    return readDateBoxText(text, QDate::currentDate());
+    return readDateBoxText(text, today());
 }

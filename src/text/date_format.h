@@ -23,7 +23,7 @@ QString formatPortfolioDate(const QDate& date);
 // the hundred years starting 50 years before `today`. Names are never read back.
 // Returns nothing when the text is unreadable or names no calendar date.
 std::optional<QDate> readPortfolioDate(const QString& text, const QDate& today);
-// The same, with today's date as the default for an unreadable text.
+// The same, with today() as the default for an unreadable text.
 QDate portfolioDateOrToday(const QString& text);
 
 // The date box's own text: two-digit month and day and four-digit year, in this

@@ -1,5 +1,6 @@
 // Program entry: the application, the program folder, the main window, then the
 // event loop. The program ends when the main window has closed.
+#include "session/termination_requests.h"
 #include "text/format_settings.h"
 #include "ui/application.h"
 #include "ui/mainwindow.h"
@@ -20,6 +21,10 @@ int main(int argc, char** argv)
 
     const auto window = createMainWindow();
     QObject::connect(window.get(), &MainWindow::closedForGood, &app, &QCoreApplication::quit);
+    // A termination request (logout, shutdown, Ctrl+C) closes the main window as its
+    // close box does, so the portfolio is saved.
+    TerminationRequests terminationRequests;
+    QObject::connect(&terminationRequests, &TerminationRequests::requested, window.get(), &QWidget::close);
     showMainWindow(*window);
     return app.exec();
 }

@@ -240,14 +240,7 @@ void MainWindow::connectCommands()
     connect(&m_portfolio->listSelection(), &RecordSelectionModel::moveRefused, this, &reportError);
 
     // The plate.
-    connect(m_ui->plateView, &PlateView::paintPlate, this, [this](QPainter& painter) {
-        try {
-            drawPlate(painter);
-        } catch (...) {
-            reportCurrentException();
-        }
-    });
-    connect(m_ui->plateView, &PlateView::mouseMoved, this, [this](int x, int y) { pointerMoved(x, y); });
+    showPlateContent();
     connect(m_ui->plateView, &PlateView::clicked, this, reporting(this, &MainWindow::changeMarkedProject));
     connect(m_ui->plateView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_plateMenu->popup(m_ui->plateView->mapToGlobal(pos)); });
@@ -378,5 +371,6 @@ void MainWindow::showFigures()
     QPalette palette = m_ui->capacityFigure->palette();
     palette.setColor(QPalette::WindowText, texts.capacityNegative ? QColor(255, 0, 0) : QColor(0, 128, 0));
     m_ui->capacityFigure->setPalette(palette);
-    m_ui->plateView->update();
+    // The list is rebuilt: no strip is under the pointer until it moves again.
+    m_ui->plateView->contentChanged();
 }

@@ -21,7 +21,6 @@ class ProjectListWindow;
 class QAction;
 class QCloseEvent;
 class QMenu;
-class QPainter;
 class QShowEvent;
 
 namespace Ui {
@@ -86,8 +85,7 @@ private:
     void showFigures();
     void editCurrentRecord();
     bool settlePendingRecordBeforeClose();
-    void drawPlate(QPainter& painter);
-    void pointerMoved(int x, int y);
+    void showPlateContent();
     QString markedProjectId() const;
 
     std::unique_ptr<Ui::MainWindow> m_ui;

@@ -3,17 +3,9 @@
 
 #include "controller/portfolio_controller.h"
 #include "plate/plate.h"
+#include "ui/plate_view.h"
 #include "ui/project_dialog.h"
 #include "ui_mainwindow.h"
-
-namespace {
-
-bool strictlyInside(const ProjectRect& r, int x, int y)
-{
-    return r.left < x && x < r.right && r.top < y && y < r.bottom;
-}
-
-} // namespace
 
 // Shows the details dialog on the current record and settles the record: OK posts
 // it when the dialog left it in edit or insert state, anything else cancels it. A
@@ -43,42 +35,28 @@ void MainWindow::deleteProject()
 
 // --- the plate ------------------------------------------------------------------
 
-void MainWindow::drawPlate(QPainter& painter)
+// The plate shows the controller's list and figures with the period box's text as
+// displayed; a list that is gone (at closing) draws no strips.
+void MainWindow::showPlateContent()
 {
-    PlateInput input;
-    input.projects = m_portfolio->projects();
-    input.figures = m_portfolio->figures();
-    input.periodText = m_ui->periodSpin->text();
-    // On the screen the view's picture is always seen around the strips: no
-    // background fill over it. A list that is gone draws no strips.
-    DrawPortfolio(painter, m_ui->plateView->size(), input, false);
+    m_ui->plateView->setContent([this] {
+        plate::PlateInput input;
+        input.projects = m_portfolio->projects();
+        input.figures = m_portfolio->figures();
+        input.periodText = m_ui->periodSpin->text();
+        return input;
+    });
 }
 
-void MainWindow::pointerMoved(int x, int y)
-{
-    ProjectList* projects = m_portfolio->projects();
-    if (!projects)
-        return; // gone at closing
-    m_ui->plateView->setCursor(Qt::ArrowCursor);
-    for (const auto& project : *projects) {
-        project->Selected = strictlyInside(project->Rect, x, y);
-        if (project->Selected)
-            m_ui->plateView->setCursor(Qt::PointingHandCursor);
-    }
-    m_ui->plateView->update();
-}
-
-// The identifier of the last project in list order that the pointer marked.
+// The identifier of the last project in list order under the pointer: its strip is
+// painted last, over any it overlaps.
 QString MainWindow::markedProjectId() const
 {
-    QString id;
-    if (const ProjectList* projects = m_portfolio->projects()) {
-        for (const auto& project : *projects) {
-            if (project->Selected)
-                id = project->ID;
-        }
-    }
-    return id;
+    const ProjectList* projects = m_portfolio->projects();
+    const plate::HoveredStrips& hovered = m_ui->plateView->hoveredStrips();
+    if (!projects || hovered.empty() || hovered.back() >= projects->size())
+        return {};
+    return (*projects)[hovered.back()].id;
 }
 
 void MainWindow::changeMarkedProject()

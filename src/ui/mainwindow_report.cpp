@@ -5,6 +5,7 @@
 #include "plate/plate.h"
 #include "report/report.h"
 #include "report/report_data_source.h"
+#include "ui/plate_view.h"
 #include "ui/startup.h"
 #include "ui_mainwindow.h"
 
@@ -29,15 +30,16 @@ frReport& MainWindow::report()
 void MainWindow::setupReport()
 {
     m_reportParts.reset(new ReportParts);
-    // The picture hook: the whole portfolio, drawn at the picture object's size. The
-    // drawing stores every strip's rectangle in the picture's coordinates, as any
-    // drawing of the plate does.
+    // The picture hook: the whole portfolio, drawn at the picture object's size, the
+    // strips under the pointer in their hovered look. Drawing a picture changes
+    // nothing the screen's plate or the pointer uses.
     m_reportParts->report.OnEnterRect = [this](QPainter& painter, QSize size, bool firstDrawing) {
-        PlateInput input;
+        plate::PlateInput input;
         input.projects = m_portfolio->projects();
+        input.hovered = &m_ui->plateView->hoveredStrips();
         input.figures = m_portfolio->figures();
         input.periodText = m_ui->periodSpin->text();
-        DrawPortfolio(painter, size, input, firstDrawing);
+        plate::drawPlate(painter, size, input, firstDrawing);
     };
 }
 

@@ -17,6 +17,38 @@ QImage PlateView::whitePicture()
     return white;
 }
 
+void PlateView::setContent(Content content)
+{
+    m_content = std::move(content);
+    contentChanged();
+}
+
+void PlateView::contentChanged()
+{
+    m_hovered.clear();
+    m_geometryCurrent = false;
+    update();
+}
+
+plate::PlateInput PlateView::currentContent() const
+{
+    plate::PlateInput input = m_content ? m_content() : plate::PlateInput{};
+    input.hovered = &m_hovered;
+    return input;
+}
+
+const plate::PlateGeometry& PlateView::shownGeometry()
+{
+    if (!m_geometryCurrent) {
+        // Not painted since the content or the size changed: laid out as the next
+        // paint will show it.
+        const plate::PlateInput input = currentContent();
+        m_geometry = plate::computePlate(size(), input.projects, input.figures);
+        m_geometryCurrent = true;
+    }
+    return m_geometry;
+}
+
 void PlateView::setPicture(const QImage& picture)
 {
     m_picture = picture;
@@ -40,12 +72,31 @@ void PlateView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(rect(), m_picture);
-    emit paintPlate(painter);
+    // The picture stays visible around the strips: no background fill over it.
+    m_geometry = plate::drawPlate(painter, size(), currentContent(), false);
+    m_geometryCurrent = true;
+}
+
+void PlateView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_geometryCurrent = false;
+}
+
+void PlateView::hoverAt(int x, int y)
+{
+    plate::HoveredStrips hovered = plate::stripsAt(shownGeometry(), x, y);
+    setCursor(hovered.empty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    // Painted again only when the look of a strip changes.
+    if (hovered != m_hovered) {
+        m_hovered = std::move(hovered);
+        update();
+    }
 }
 
 void PlateView::mouseMoveEvent(QMouseEvent* event)
 {
-    emit mouseMoved(event->pos().x(), event->pos().y());
+    hoverAt(event->pos().x(), event->pos().y());
 }
 
 void PlateView::mousePressEvent(QMouseEvent* event)

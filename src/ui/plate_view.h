@@ -1,14 +1,15 @@
 #pragma once
-// The plate's view on the "Portfolio" page: paints its picture stretched
-// over its whole area and then lets the window draw the plate on the same painter.
-// It reports every pointer move (with or without a button held) and left clicks,
-// and never takes the keyboard focus.
+// The plate's view on the "Portfolio" page: paints its picture stretched over its
+// whole area and the plate over it, keeps the plate's geometry as last shown and the
+// strips under the pointer, and reports left clicks. It never takes the keyboard
+// focus. Drawing changes nothing but the screen: the list is only read.
+#include "plate/plate.h"
+
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <stdexcept>
-
-class QPainter;
 
 // A picture file that could not be read.
 class PictureError : public std::runtime_error {
@@ -19,7 +20,21 @@ public:
 class PlateView : public QWidget {
     Q_OBJECT
 public:
+    // What the plate shows (list, figures, period text), read at every paint and
+    // pointer test; the hovered strips are the view's own.
+    using Content = std::function<plate::PlateInput()>;
+
     explicit PlateView(QWidget* parent = nullptr);
+
+    void setContent(Content content);
+    // The list or the figures are new: no strip is hovered until the pointer moves
+    // again, and the plate is painted anew.
+    void contentChanged();
+
+    // The plate as the screen shows it: what the pointer is tested against.
+    const plate::PlateGeometry& shownGeometry();
+    // The strips under the pointer at its last move, in list order.
+    const plate::HoveredStrips& hoveredStrips() const { return m_hovered; }
 
     const QImage& picture() const { return m_picture; }
     void setPicture(const QImage& picture);
@@ -31,18 +46,24 @@ public:
     static QImage whitePicture();
 
 signals:
-    void paintPlate(QPainter& painter);   // after the picture, same painter
-    void mouseMoved(int x, int y);
     void clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    plate::PlateInput currentContent() const;
+    void hoverAt(int x, int y);
+
     QImage m_picture;
+    Content m_content;
+    plate::PlateGeometry m_geometry;
+    bool m_geometryCurrent = false;
+    plate::HoveredStrips m_hovered;
     bool m_leftPressed = false;
 };

@@ -92,7 +92,7 @@ protected:
     {
         QStringList titles;
         for (const auto& project : *controller->projects())
-            titles << project->Title;
+            titles << project.title;
         return titles;
     }
 

@@ -105,8 +105,8 @@ TEST_F(ControllerTest, DeleteAndLocateByIdentifier)
     PortfolioController& c = startOn(kThreeProjects);
     QString highId;
     for (const auto& project : *c.projects())
-        if (project->Title == "High")
-            highId = project->ID;
+        if (project.title == "High")
+            highId = project.id;
     ASSERT_EQ(highId.size(), 38);
 
     EXPECT_FALSE(c.makeProjectCurrent(QString()));

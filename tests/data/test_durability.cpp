@@ -4,10 +4,13 @@
 
 #include "common/test_support.h"
 #include "data/table_io.h"
+#include "disk_full_io.h"
 
 #include <QFile>
 
 #include <cstdint>
+#include <limits>
+#include <memory>
 
 using testing_support::readFileBytes;
 using testing_support::writeFileBytes;
@@ -441,6 +444,50 @@ TEST_F(DurabilityTest, AnInterruptedUpdateIsCompletedAtTheNextOpen)
     t->close();
     EXPECT_EQ(readFileBytes(path).size(), base.size()); // the journal is gone
     (void)journalBytes;
+}
+
+} // namespace
+
+namespace {
+
+// The file's bytes but the header's date of last update, which a write sets.
+QByteArray withoutDate(QByteArray bytes)
+{
+    return bytes.size() >= 4 ? bytes.remove(1, 3) : bytes;
+}
+
+// A full disk that takes a few bytes of the new record (or none, or all but
+// its end mark, which needs one byte more than the file has): the append fails and leaves the file exactly as it was, with
+// its last record and end mark; the record stays pending and posts once the
+// disk has room again.
+TEST_F(DurabilityTest, AnAppendOnAFullDiskCutsTheFileBackToItsLastRecord)
+{
+    const std::int64_t recordLength = int(static_cast<unsigned char>(base[10])) | int(static_cast<unsigned char>(base[11])) << 8;
+    for (const std::int64_t room : {std::int64_t(0), std::int64_t(1), std::int64_t(40), recordLength - 1}) {
+        SCOPED_TRACE(testing::Message() << room << " bytes of room");
+        ASSERT_TRUE(writeFileBytes(path, base));
+        // The old end mark's byte is part of the file already.
+        auto limit = std::make_shared<std::int64_t>(base.size() + room);
+        auto t = makeTable();
+        t->setIoFactory(diskFullFactory(limit));
+        t->open();
+        t->append();
+        t->fieldByName(QStringLiteral("TITLE")).setAsString(QStringLiteral("fourth"));
+        EXPECT_THROW(t->post(), DataSetError);
+        EXPECT_EQ(t->state(), DataSetState::dsInsert);
+        EXPECT_EQ(withoutDate(readFileBytes(path)), withoutDate(base));
+
+        *limit = std::numeric_limits<std::int64_t>::max();
+        t->post();
+        EXPECT_EQ(t->state(), DataSetState::dsBrowse);
+        t->close();
+        const QStringList state = reopened();
+        ASSERT_EQ(state.size(), 4);
+        EXPECT_TRUE(state.last().contains(QStringLiteral("|fourth|")));
+        const QByteArray after = readFileBytes(path);
+        EXPECT_EQ(after.size(), base.size() + recordLength);
+        EXPECT_EQ(after.back(), '\x1a');
+    }
 }
 
 } // namespace

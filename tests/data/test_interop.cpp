@@ -4,14 +4,19 @@
 #include "data_fixture.h"
 
 #include "common/test_support.h"
+#include "data/dbf_format.h"
+#include "disk_full_io.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QProcess>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 using testing_support::sourcePath;
 
@@ -47,6 +52,46 @@ sys.stdout.write(json.dumps(rows, ensure_ascii=False))
         ASSERT_TRUE(python.waitForFinished(60000));                                                   \
         if (python.exitCode() == kModuleMissing)                                                      \
             FAIL() << "python3-dbfread is not installed (scripts/install_deps.sh installs it)";       \
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();               \
+        QJsonParseError error{};                                                                      \
+        const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput(), &error);     \
+        ASSERT_EQ(error.error, QJsonParseError::NoError);                                             \
+        (rowsOut) = doc.array();                                                                      \
+    } while (false)
+
+// Reads the table with python3-dbf, which refuses numbers that do not match their
+// column's declared decimals; every record as an array of the seven columns
+// (null for a column without value), texts decoded with the table's code page.
+const char* const kPythonDbfScript = R"(
+import json, sys
+try:
+    import dbf
+except ImportError:
+    sys.exit(77)
+table = dbf.Table(sys.argv[1])
+table.open(mode=dbf.READ_ONLY)
+rows = []
+for record in table:
+    if dbf.is_deleted(record):
+        continue
+    row = []
+    for name in ('priority', 'title', 'compl', 'stress', 'notes', 'id', 'hours'):
+        value = record[name]
+        row.append(value.rstrip() if isinstance(value, str) else value)
+    rows.append(row)
+table.close()
+sys.stdout.write(json.dumps(rows, ensure_ascii=False))
+)";
+
+#define READ_WITH_PYTHON_DBF(path, rowsOut)                                                          \
+    do {                                                                                              \
+        if (!QFile::exists(kPython))                                                                  \
+            FAIL() << "no /usr/bin/python3 (scripts/install_deps.sh installs it)";                    \
+        QProcess python;                                                                              \
+        python.start(kPython, {QStringLiteral("-c"), QString::fromLatin1(kPythonDbfScript), (path)}); \
+        ASSERT_TRUE(python.waitForFinished(60000));                                                   \
+        if (python.exitCode() == kModuleMissing)                                                      \
+            FAIL() << "python3-dbf is not installed (scripts/install_deps.sh installs it)";           \
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();               \
         QJsonParseError error{};                                                                      \
         const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput(), &error);     \
@@ -132,6 +177,27 @@ TEST_F(InteropTest, AnEmptiedTableReadsAsEmptyInAnIndependentReader)
     EXPECT_TRUE(rows.isEmpty());
 }
 
+TEST_F(InteropTest, AnAppendThatFailedOnAFullDiskLeavesNoRecordForAnIndependentReader)
+{
+    table->open();
+    addTitles({"a", "b"});
+    table->close();
+    // Room for half a record: the failed append must not leave it behind.
+    auto limit = std::make_shared<std::int64_t>(QFileInfo(path).size() + 200);
+    table->setIoFactory(diskFullFactory(limit));
+    table->open();
+    table->append();
+    f("TITLE").setAsString(QStringLiteral("never written"));
+    EXPECT_THROW(table->post(), DataSetError);
+    EXPECT_EQ(table->state(), DataSetState::dsInsert);
+    QJsonArray rows;
+    READ_WITH_DBFREAD(path, rows);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toArray()[1].toString(), QStringLiteral("a"));
+    EXPECT_EQ(rows[1].toArray()[1].toString(), QStringLiteral("b"));
+    table->cancel();
+}
+
 TEST_F(InteropTest, ATableOfAnIndependentWriterReadsCorrectly)
 {
     // A copy, so that the checked-in fixture is never written.
@@ -192,6 +258,36 @@ TEST_F(InteropTest, ATableOfAnIndependentWriterReadsCorrectly)
     ASSERT_EQ(rows.size(), 6);
     EXPECT_EQ(rows[5].toArray()[1].toString(), QStringLiteral("added by Quillon"));
     EXPECT_EQ(rows[5].toArray()[6].toDouble(), 2.75);
+}
+
+TEST_F(InteropTest, AnIndependentWriterReadsFixedPointHoursAfterTheProgramWrites)
+{
+    const struct {
+        int decimals;
+        double written;
+        double read;
+    } cases[] = {{0, 2.5, 2.0}, {0, 7.75, 8.0}, {2, 12.345, 12.35}, {2, 0.1 + 0.2, 0.3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.written << " in N(10," << c.decimals << ")");
+        table->close();
+        QFile::remove(path);
+        createTableFile(path, {dbf::makeColumn("PRIORITY", 'N', 6), dbf::makeColumn("TITLE", 'C', 100),
+                               dbf::makeColumn("COMPL", 'N', 6), dbf::makeColumn("STRESS", 'N', 6),
+                               dbf::makeColumn("NOTES", 'C', 250), dbf::makeColumn("ID", 'C', 38),
+                               dbf::makeColumn("HOURS", 'N', 10, c.decimals)});
+        table->open();
+        addProject(2, QStringLiteral("fixed point"), c.written);
+        table->append(); // the default 8 hours
+        table->post();
+        table->close();
+
+        QJsonArray rows;
+        READ_WITH_PYTHON_DBF(path, rows);
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0].toArray()[6].toDouble(), c.read);
+        EXPECT_EQ(rows[1].toArray()[6].toDouble(), 8.0);
+        EXPECT_EQ(rows[0].toArray()[0].toInt(), 2);
+    }
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 
 #include "common/test_support.h"
 #include "data/dbf_format.h"
+#include "table_builder.h"
 
 #include <QDate>
 #include <QFile>
+#include <QProcess>
 
 #include <cmath>
 
@@ -14,39 +16,6 @@ using testing_support::readFileBytes;
 using testing_support::writeFileBytes;
 
 namespace {
-
-// Builds table bytes record by record: each record is given as its column texts.
-class TableBuilder {
-public:
-    explicit TableBuilder(std::vector<dbf::Column> columns) { m_header.columns = std::move(columns); }
-
-    TableBuilder& record(std::initializer_list<const char*> values, char mark = ' ')
-    {
-        QByteArray r(1, mark);
-        std::size_t i = 0;
-        for (const char* v : values) {
-            const dbf::Column& c = m_header.columns[i++];
-            QByteArray text(v);
-            if (c.type == 'C')
-                r += text.leftJustified(c.width, ' ', true);
-            else
-                r += text.rightJustified(c.width, ' ', true);
-        }
-        m_records += r;
-        ++m_header.recordCount;
-        return *this;
-    }
-
-    QByteArray bytes()
-    {
-        dbf::Header h = m_header;
-        return dbf::encodeHeader(h, QDate(2026, 1, 2)) + m_records + QByteArray(1, dbf::kEndOfFile);
-    }
-
-private:
-    dbf::Header m_header;
-    QByteArray m_records;
-};
 
 std::vector<dbf::Column> projectColumns()
 {
@@ -182,17 +151,22 @@ TEST_F(TableFilesTest, ACountBeyondTheRecordsPresentReadsWhatIsThere)
     setU32(bytes, 4, 1000);
     ASSERT_EQ(openBytes(bytes), QString());
     EXPECT_EQ(table->recordCount(), 3);
+    EXPECT_EQ(table->openWarning(), QStringLiteral("The table declares 1000 records but holds only 3 whole records."));
 
     // A file cut inside its third record holds two.
     bytes = validTable().left(kHeaderLength + 2 * kRecordLength + 50);
     ASSERT_EQ(openBytes(bytes), QString());
     EXPECT_EQ(walkTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    EXPECT_EQ(table->openWarning(), QStringLiteral("The table declares 3 records but holds only 2 whole records."));
 
     // A new record goes after the ones present and the count follows.
     addTitles({"Delta"});
     table->close();
     table->open();
     EXPECT_EQ(walkTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Delta")}));
+    EXPECT_EQ(table->openWarning(), QString()); // the append wrote the true count
+    table->close();
+    EXPECT_EQ(table->openWarning(), QString());
 }
 
 TEST_F(TableFilesTest, CountBelowTheRecordsPresentAndBytesAfterTheEndAreIgnored)
@@ -201,6 +175,7 @@ TEST_F(TableFilesTest, CountBelowTheRecordsPresentAndBytesAfterTheEndAreIgnored)
     setU32(bytes, 4, 2);
     ASSERT_EQ(openBytes(bytes), QString());
     EXPECT_EQ(table->recordCount(), 2);
+    EXPECT_EQ(table->openWarning(), QString());
 
     bytes = validTable() + QByteArray("trailing garbage after the end mark");
     ASSERT_EQ(openBytes(bytes), QString());
@@ -250,13 +225,14 @@ TEST_F(TableFilesTest, OtherColumnKindsAndLayoutsOfForeignTables)
     f("TITLE").setAsString(QString(40, QLatin1Char('x')));
     EXPECT_EQ(f("TITLE").asString(), QString(30, QLatin1Char('x')));
     f("HOURS").setAsFloat(1.0 / 3.0);
+    EXPECT_EQ(f("HOURS").asFloat(), 0.33); // the column's two decimals
     EXPECT_THROW(f("PRIORITY").setAsInteger(-32768), DataSetError); // 6 characters in a width of 4
     table->post();
     table->append();
     table->post();
     table->close();
     table->open();
-    EXPECT_NEAR(f("HOURS").asFloat(), 1.0 / 3.0, 1e-8);
+    EXPECT_EQ(f("HOURS").asFloat(), 0.33);
     const QByteArray after = readFileBytes(path);
     const int headerLength = dbf::headerLengthFor(columns.size());
     EXPECT_EQ(after.mid(headerLength + 1 + 38, 8), QByteArray("20260102"));
@@ -309,6 +285,32 @@ TEST_F(TableFilesTest, CreatedTableHoldsTheSevenColumns)
                                   QStringLiteral("NOTES C(250,0)"), QStringLiteral("ID C(38,0)"),
                                   QStringLiteral("HOURS F(20,4)")}));
     EXPECT_EQ(bytes.back(), dbf::kEndOfFile);
+}
+
+// The layout the program gives its tables, the shipped sample table and the tool
+// that makes the sample are one fact: the same columns, widths and decimals.
+TEST_F(TableFilesTest, TheShippedSampleAndItsGeneratorUseTheProgramsLayout)
+{
+    auto describe = [](const std::vector<dbf::Column>& columns) {
+        QStringList texts;
+        for (const auto& c : columns)
+            texts << QStringLiteral("%1 %2(%3,%4)").arg(QString::fromLatin1(c.name)).arg(QChar::fromLatin1(c.type)).arg(c.width).arg(c.decimals);
+        return texts;
+    };
+    const QString samplePath = testing_support::sourcePath(QStringLiteral("defaults/default.dbf"));
+    const QByteArray sample = readFileBytes(samplePath);
+    ASSERT_FALSE(sample.isEmpty());
+    const dbf::Header header = dbf::parseHeader(sample.constData(), sample.size(), sample.size(), samplePath);
+    EXPECT_EQ(describe(header.columns), describe(projectTableColumns()));
+    EXPECT_GT(header.recordCount, 0u);
+
+    QProcess python;
+    const QString generated = dir.filePath(QStringLiteral("generated.dbf"));
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {testing_support::sourcePath(QStringLiteral("tools/make_default_dbf.py")), generated});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(readFileBytes(generated), sample) << "defaults/default.dbf is not what tools/make_default_dbf.py makes";
 }
 
 TEST_F(TableFilesTest, ADirectoryOrUnreadablePathIsNoTable)

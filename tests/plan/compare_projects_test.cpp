@@ -9,10 +9,10 @@
 
 namespace {
 
-TProject withPriority(int priority)
+Project withPriority(int priority)
 {
-    TProject p;
-    p.Priority = priority;
+    Project p;
+    p.priority = priority;
     return p;
 }
 
@@ -29,29 +29,30 @@ TEST(CompareProjects, IsTheDifferenceOfThePriorities)
         {kMin, 1, kMin}, {kMax, -1, kMax}, {kMin, kMax, kMin}, {kMax, kMin, kMax},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CompareProjects(withPriority(c.a), withPriority(c.b)), c.expected) << c.a << " " << c.b;
+        EXPECT_EQ(compareProjects(withPriority(c.a), withPriority(c.b)), c.expected) << c.a << " " << c.b;
 }
 
 TEST(CompareProjects, SortsAnyMixOfPrioritiesAscending)
 {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> pick(-2, 5);
-    std::vector<TProject> projects;
+    ProjectList projects;
     for (int i = 0; i < 500; ++i)
         projects.push_back(withPriority(i % 50 == 0 ? std::numeric_limits<int>::min() : pick(random)));
     std::sort(projects.begin(), projects.end(),
-              [](const TProject& a, const TProject& b) { return CompareProjects(a, b) < 0; });
+              [](const Project& a, const Project& b) { return compareProjects(a, b) < 0; });
     EXPECT_TRUE(std::is_sorted(projects.begin(), projects.end(),
-                               [](const TProject& a, const TProject& b) { return a.Priority < b.Priority; }));
+                               [](const Project& a, const Project& b) { return a.priority < b.priority; }));
 }
 
-TEST(TProjectDefaults, StartEmpty)
+TEST(ProjectDefaults, StartEmpty)
 {
-    const TProject p;
-    EXPECT_TRUE(p.ID.isEmpty());
-    EXPECT_TRUE(p.Title.isEmpty());
-    EXPECT_EQ(p.Hours, 0.0);
-    EXPECT_EQ(p.Priority, 0);
-    EXPECT_EQ(p.Rect, ProjectRect{});
-    EXPECT_FALSE(p.Selected);
+    const Project p;
+    EXPECT_TRUE(p.id.isEmpty());
+    EXPECT_TRUE(p.title.isEmpty());
+    EXPECT_TRUE(p.notes.isEmpty());
+    EXPECT_EQ(p.hours, 0.0);
+    EXPECT_EQ(p.priority, 0);
+    EXPECT_EQ(p.complexity, 0);
+    EXPECT_EQ(p.stress, 0);
 }

@@ -33,7 +33,7 @@ TEST(DefaultPortfolio, SampleTableIsBookedButWithinAWeek)
     table.open();
     ProjectList projects;
     PortfolioFigures figures;
-    const FigureTexts texts = RecalcPortfolio(table, 40, projects, figures);
+    const FigureTexts texts = recalculatePortfolio(table, 40, projects, figures);
 
     EXPECT_GE(projects.size(), 5u);
     EXPECT_LE(projects.size(), 7u);
@@ -43,15 +43,15 @@ TEST(DefaultPortfolio, SampleTableIsBookedButWithinAWeek)
     std::set<QString> ids;
     const QRegularExpression guid("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
     for (const auto& p : projects) {
-        priorities.insert(p->Priority);
-        ids.insert(p->ID);
-        EXPECT_TRUE(guid.match(p->ID).hasMatch()) << p->ID.toStdString();
-        EXPECT_FALSE(p->Title.isEmpty());
-        EXPECT_GE(p->Hours, 1.3) << "every strip tall enough for its label";
-        EXPECT_GE(p->Compl, 1);
-        EXPECT_LE(p->Compl, 3);
-        EXPECT_GE(p->Stress, 1);
-        EXPECT_LE(p->Stress, 3);
+        priorities.insert(p.priority);
+        ids.insert(p.id);
+        EXPECT_TRUE(guid.match(p.id).hasMatch()) << p.id.toStdString();
+        EXPECT_FALSE(p.title.isEmpty());
+        EXPECT_GE(p.hours, 1.3) << "every strip tall enough for its label";
+        EXPECT_GE(p.complexity, 1);
+        EXPECT_LE(p.complexity, 3);
+        EXPECT_GE(p.stress, 1);
+        EXPECT_LE(p.stress, 3);
     }
     EXPECT_EQ(priorities, (std::set<int>{1, 2, 3}));
     EXPECT_EQ(ids.size(), projects.size());

@@ -38,7 +38,7 @@ protected:
         table.open();
     }
 
-    FigureTexts recalc(int period = 40) { return RecalcPortfolio(table, period, projects, figures); }
+    FigureTexts recalc(int period = 40) { return recalculatePortfolio(table, period, projects, figures); }
 };
 
 std::vector<ProjectRow> rowsWithHours(std::initializer_list<double> hours)
@@ -127,22 +127,22 @@ TEST_F(Recalc, ListIsSortedByPriorityAndCopiesEveryColumn)
     open(rows);
     recalc();
     ASSERT_EQ(projects.size(), 4u);
-    EXPECT_EQ(projects[0]->Priority, 1);
-    EXPECT_EQ(projects[1]->Priority, 1);
-    EXPECT_EQ(projects[2]->Priority, 2);
-    EXPECT_EQ(projects[3]->Priority, 3);
+    EXPECT_EQ(projects[0].priority, 1);
+    EXPECT_EQ(projects[1].priority, 1);
+    EXPECT_EQ(projects[2].priority, 2);
+    EXPECT_EQ(projects[3].priority, 3);
     // The two of priority 1 are rows 1 and 3, in either order.
-    QStringList firstTwo{projects[0]->ID, projects[1]->ID};
+    QStringList firstTwo{projects[0].id, projects[1].id};
     firstTwo.sort();
     EXPECT_EQ(firstTwo, (QStringList{"{6F9619FF-8B86-D011-B42D-00C04FC964F1}", "{6F9619FF-8B86-D011-B42D-00C04FC964F3}"}));
 
-    const TProject& low = *projects[3];
-    EXPECT_EQ(low.ID, "{6F9619FF-8B86-D011-B42D-00C04FC964F0}");
-    EXPECT_EQ(low.Title, QString::fromUtf8("Projekt Nr. 0 – Ölfeld"));
-    EXPECT_EQ(low.Hours, 1.5);
-    EXPECT_EQ(low.Compl, 1);
-    EXPECT_EQ(low.Stress, 3);
-    EXPECT_EQ(low.Notes, "note 0");
+    const Project& low = projects[3];
+    EXPECT_EQ(low.id, "{6F9619FF-8B86-D011-B42D-00C04FC964F0}");
+    EXPECT_EQ(low.title, QString::fromUtf8("Projekt Nr. 0 – Ölfeld"));
+    EXPECT_EQ(low.hours, 1.5);
+    EXPECT_EQ(low.complexity, 1);
+    EXPECT_EQ(low.stress, 3);
+    EXPECT_EQ(low.notes, "note 0");
     EXPECT_EQ(figures.totalHours, 1.5 + 2.5 + 3.5 + 4.5);
 }
 
@@ -158,27 +158,28 @@ TEST_F(Recalc, ColumnsWithoutValueReadAsZero)
     open(rows);
     const FigureTexts texts = recalc();
     ASSERT_EQ(projects.size(), 3u);
-    EXPECT_EQ(projects[0]->Priority, 0);
-    EXPECT_EQ(projects[0]->Hours, 3.0);
-    EXPECT_EQ(projects[1]->Priority, 1);
-    EXPECT_EQ(projects[1]->Hours, 0.0);
+    EXPECT_EQ(projects[0].priority, 0);
+    EXPECT_EQ(projects[0].hours, 3.0);
+    EXPECT_EQ(projects[1].priority, 1);
+    EXPECT_EQ(projects[1].hours, 0.0);
     EXPECT_EQ(figures.totalHours, 8.0);
     EXPECT_EQ(texts.workLoad, "8");
 }
 
-TEST_F(Recalc, RebuildsEveryObjectWithEmptyRectangles)
+TEST_F(Recalc, RebuildsTheWholeListFromTheTable)
 {
     open(rowsWithHours({5, 6}));
     recalc();
-    for (auto& p : projects) {
-        p->Rect = ProjectRect{1, 2, 3, 4};
-        p->Selected = true;
+    for (Project& p : projects) {
+        p.title = "stale";
+        p.hours = 99;
     }
+    projects.push_back(Project{});
     recalc();
     ASSERT_EQ(projects.size(), 2u);
-    for (const auto& p : projects) {
-        EXPECT_EQ(p->Rect, ProjectRect{});
-        EXPECT_FALSE(p->Selected);
+    for (const Project& p : projects) {
+        EXPECT_NE(p.title, "stale");
+        EXPECT_NE(p.hours, 99.0);
     }
 }
 
@@ -193,7 +194,7 @@ TEST_F(Recalc, WalkLeavesTheLastRecordCurrent)
 TEST_F(Recalc, RunsInsideAPostAndLeavesTheLastRecordCurrent)
 {
     open(rowsWithHours({1, 2, 3, 4, 5}));
-    table.afterPost = [this](DataSet& t) { RecalcPortfolio(t, 40, projects, figures); };
+    table.afterPost = [this](DataSet& t) { recalculatePortfolio(t, 40, projects, figures); };
     table.setRecNo(1);
     table.edit();
     table.fieldByName("HOURS").setAsFloat(12);

@@ -14,6 +14,7 @@
 
 using namespace plate;
 using plate_test::figuresFor;
+using plate_test::makePlannedProjects;
 using plate_test::makeProjects;
 using plate_test::sumHours;
 
@@ -26,9 +27,12 @@ protected:
 
     void SetUp() override { image.fill(Qt::black); }
 
-    void draw(const ProjectList* list, PortfolioFigures figures, bool fill = true, QString period = "40")
+    // Draws on the test's image and returns the geometry drawn.
+    PlateGeometry draw(const ProjectList* list, PortfolioFigures figures, bool fill = true, QString period = "40",
+                       const HoveredStrips* hovered = nullptr)
     {
         input.projects = list;
+        input.hovered = hovered;
         input.figures = figures;
         input.periodText = period;
         QPainter painter(&image);
@@ -36,7 +40,7 @@ protected:
         QFont font = painter.font();
         font.setStyleStrategy(QFont::NoAntialias);
         painter.setFont(font);
-        DrawPortfolio(painter, image.size(), input, fill);
+        return drawPlate(painter, image.size(), input, fill);
     }
 
     QRgb at(int x, int y) const { return image.pixel(x, y) & 0xFFFFFF; }
@@ -109,10 +113,10 @@ TEST_F(PlateDrawing, StripColoursFollowPriority)
     EXPECT_EQ(at(340, 112 + 319), rgb(kSilver));
 }
 
-TEST_F(PlateDrawing, SelectedStripHasAThreePixelOutline)
+TEST_F(PlateDrawing, HoveredStripHasAThreePixelOutline)
 {
-    const ProjectList list = makeProjects({{1, 8}, {2, 8, "Selected", true}, {3, 8}});
-    draw(&list, figuresFor(40, 24));
+    const auto planned = makePlannedProjects({{1, 8}, {2, 8, "Hovered", true}, {3, 8}});
+    draw(&planned.list, figuresFor(40, 24), true, "40", &planned.hovered);
     const int top = 112 + 80;
     EXPECT_EQ(at(340, top), rgb(kSilver));
     EXPECT_EQ(at(340, top + 1), rgb(kSilver));
@@ -120,7 +124,7 @@ TEST_F(PlateDrawing, SelectedStripHasAThreePixelOutline)
     EXPECT_EQ(at(340, top + 3), rgb(kMidBlue));
     EXPECT_EQ(at(340, top + 77), rgb(kSilver));
     EXPECT_EQ(at(340, top + 76), rgb(kMidBlue));
-    // The next, unselected strip starts on the row after: its own one-pixel edge.
+    // The next strip, not hovered, starts on the row after: its own one-pixel edge.
     EXPECT_EQ(at(340, top + 80), rgb(kSilver));
     EXPECT_EQ(at(340, top + 81), rgb(kLightBlue));
 }
@@ -128,22 +132,22 @@ TEST_F(PlateDrawing, SelectedStripHasAThreePixelOutline)
 TEST_F(PlateDrawing, LabelNeedsThirteenPixels)
 {
     // 1.25 h = 12 px, 1.3 h = 13 px; both are blue strips with room below them.
-    const auto whitePixels = [this](const ProjectRect& r) {
+    const auto whitePixels = [this](const StripRect& r) {
         return count(QRect(r.left + 6, r.top + 1, r.right - r.left - 12, r.bottom - r.top - 2),
                      [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200; });
     };
     const ProjectList twelve = makeProjects({{1, 1.25, "A label long enough to be seen"}});
-    draw(&twelve, figuresFor(40, 1.25));
-    EXPECT_EQ(whitePixels(twelve[0]->Rect), 0);
+    const PlateGeometry g12 = draw(&twelve, figuresFor(40, 1.25));
+    EXPECT_EQ(whitePixels(g12.strips[0].rect), 0);
 
     image.fill(Qt::black);
     const ProjectList thirteen = makeProjects({{1, 1.3, "A label long enough to be seen"}});
-    draw(&thirteen, figuresFor(40, 1.3));
-    EXPECT_EQ(thirteen[0]->Rect.bottom - thirteen[0]->Rect.top, 13);
-    EXPECT_GT(whitePixels(thirteen[0]->Rect), 20);
+    const StripRect r13 = draw(&thirteen, figuresFor(40, 1.3)).strips[0].rect;
+    EXPECT_EQ(r13.bottom - r13.top, 13);
+    EXPECT_GT(whitePixels(r13), 20);
 }
 
-TEST_F(PlateDrawing, LabelIsCentredAndItsShadowSideFollowsTheSelection)
+TEST_F(PlateDrawing, LabelIsCentredAndItsShadowSideFollowsTheHover)
 {
     struct Centroid { double x = 0, y = 0; int n = 0; };
     const auto centroid = [this](QRect area, const std::function<bool(QRgb)>& match) {
@@ -158,17 +162,17 @@ TEST_F(PlateDrawing, LabelIsCentredAndItsShadowSideFollowsTheSelection)
     const auto isBlack = [](QRgb c) { return c == 0; };
     const QRect strip(320, 112 + 1, 378, 58);
 
-    for (bool selected : {false, true}) {
+    for (bool hovered : {false, true}) {
         image.fill(Qt::black);
-        const ProjectList list = makeProjects({{1, 6, "Quarterly report", selected}});
-        draw(&list, figuresFor(40, 6));
+        const auto planned = makePlannedProjects({{1, 6, "Quarterly report", hovered}});
+        draw(&planned.list, figuresFor(40, 6), true, "40", &planned.hovered);
         const Centroid white = centroid(strip, isWhite);
         const Centroid black = centroid(strip, isBlack);
         ASSERT_GT(white.n, 20);
         ASSERT_GT(black.n, 5);
         EXPECT_NEAR(white.x, 509, 8); // centred on the block
         EXPECT_NEAR(white.y, 112 + 30, 6);
-        if (selected) {   // black copy up and to the right
+        if (hovered) {    // black copy up and to the right
             EXPECT_GT(black.x, white.x);
             EXPECT_LT(black.y, white.y);
         } else {          // black copy down and to the left
@@ -181,8 +185,8 @@ TEST_F(PlateDrawing, LabelIsCentredAndItsShadowSideFollowsTheSelection)
 TEST_F(PlateDrawing, OverCapacityBlockReachesTwentyPixelsBeyondThePlate)
 {
     const ProjectList list = makeProjects({{1, 44}});
-    draw(&list, figuresFor(40, 44));
-    EXPECT_EQ(list[0]->Rect, (ProjectRect{289, 92, 729, 532}));
+    const PlateGeometry g = draw(&list, figuresFor(40, 44));
+    EXPECT_EQ(g.strips[0].rect, (StripRect{289, 92, 729, 532}));
     EXPECT_EQ(at(289, 300), rgb(kSilver));
     EXPECT_EQ(at(288, 300), rgb(kCream));
     EXPECT_EQ(at(728, 300), rgb(kSilver));
@@ -200,7 +204,7 @@ TEST_F(PlateDrawing, OverCapacityBlockReachesTwentyPixelsBeyondThePlate)
 
 TEST_F(PlateDrawing, GrowthRoundsHalvesToEven)
 {
-    struct Case { double total, capacity; ProjectRect rect; };
+    struct Case { double total, capacity; StripRect rect; };
     const Case cases[] = {
         {801, 800, {309, 112, 709, 512}},
         {401, 400, {309, 112, 710, 513}},
@@ -209,8 +213,8 @@ TEST_F(PlateDrawing, GrowthRoundsHalvesToEven)
     for (const Case& c : cases) {
         image.fill(Qt::black);
         const ProjectList list = makeProjects({{1, c.total}});
-        draw(&list, figuresFor(c.capacity, c.total));
-        EXPECT_EQ(list[0]->Rect, c.rect) << c.total;
+        const PlateGeometry g = draw(&list, figuresFor(c.capacity, c.total));
+        EXPECT_EQ(g.strips[0].rect, c.rect) << c.total;
         if (c.rect.right - 1 > 708) { // right of the frame's column
             EXPECT_EQ(at(c.rect.right - 1, 300), rgb(kSilver)) << c.total;
         }
@@ -231,9 +235,9 @@ TEST_F(PlateDrawing, WithinCapacityWithHoursHasGreenFrameAndRedLabel)
 TEST_F(PlateDrawing, ZeroHourProjectsDrawNothingButKeepTheGreenLabel)
 {
     const ProjectList list = makeProjects({{1, 0}, {2, 0}});
-    draw(&list, figuresFor(40, 0));
-    for (const auto& p : list)
-        EXPECT_EQ(p->Rect, (ProjectRect{309, 112, 709, 112}));
+    const PlateGeometry g = draw(&list, figuresFor(40, 0));
+    for (const StripGeometry& s : g.strips)
+        EXPECT_EQ(s.rect, (StripRect{309, 112, 709, 112}));
     EXPECT_EQ(countColor(QRect(320, 120, 380, 380), kSilver), 0);
     EXPECT_GT(countColor(periodArea(309, 112), kGreen), 10);
 }
@@ -241,8 +245,8 @@ TEST_F(PlateDrawing, ZeroHourProjectsDrawNothingButKeepTheGreenLabel)
 TEST_F(PlateDrawing, NegativeHoursDrawBetweenTheRowsOverTheStripAbove)
 {
     const ProjectList list = makeProjects({{1, 10}, {2, -3}});
-    draw(&list, figuresFor(40, 7));
-    EXPECT_EQ(list[1]->Rect, (ProjectRect{309, 212, 709, 182}));
+    const PlateGeometry g = draw(&list, figuresFor(40, 7));
+    EXPECT_EQ(g.strips[1].rect, (StripRect{309, 212, 709, 182}));
     EXPECT_EQ(at(400, 112 + 50), rgb(kBlue));
     EXPECT_EQ(at(400, 112 + 70), rgb(kSilver));
     EXPECT_EQ(at(400, 112 + 85), rgb(kMidBlue));
@@ -250,20 +254,28 @@ TEST_F(PlateDrawing, NegativeHoursDrawBetweenTheRowsOverTheStripAbove)
     EXPECT_EQ(at(400, 112 + 101), rgb(kCream));
 }
 
-TEST_F(PlateDrawing, EveryRectangleIsStoredInThisDrawingsCoordinates)
+TEST_F(PlateDrawing, EveryRectangleIsReturnedInThisDrawingsCoordinates)
 {
     const ProjectList list = makeProjects({{1, 5}, {2, 7.5}, {3, 0.25}});
-    draw(&list, figuresFor(40, sumHours(list)));
-    EXPECT_EQ(list[0]->Rect, (ProjectRect{309, 112, 709, 162}));
-    EXPECT_EQ(list[1]->Rect, (ProjectRect{309, 162, 709, 237}));
-    EXPECT_EQ(list[2]->Rect, (ProjectRect{309, 237, 709, 239}));
+    const ProjectList before = list;
+    const PlateGeometry g = draw(&list, figuresFor(40, sumHours(list)));
+    EXPECT_EQ(g.strips[0].rect, (StripRect{309, 112, 709, 162}));
+    EXPECT_EQ(g.strips[1].rect, (StripRect{309, 162, 709, 237}));
+    EXPECT_EQ(g.strips[2].rect, (StripRect{309, 237, 709, 239}));
 
     // A report picture of 200 by 100 holds the plate's middle.
     QImage small(200, 100, QImage::Format_RGB32);
     QPainter painter(&small);
     input.projects = &list;
-    DrawPortfolio(painter, small.size(), input, true);
-    EXPECT_EQ(list[0]->Rect, (ProjectRect{-100, -150, 300, -100}));
+    EXPECT_EQ(drawPlate(painter, small.size(), input, true).strips[0].rect, (StripRect{-100, -150, 300, -100}));
+
+    // Drawing is pure: the list is the same as before either drawing.
+    ASSERT_EQ(list.size(), before.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].title, before[i].title);
+        EXPECT_EQ(list[i].hours, before[i].hours);
+        EXPECT_EQ(list[i].priority, before[i].priority);
+    }
 }
 
 TEST_F(PlateDrawing, NarrowCanvasesCutThePlate)
@@ -274,11 +286,12 @@ TEST_F(PlateDrawing, NarrowCanvasesCutThePlate)
     input.projects = &list;
     input.figures = figuresFor(40, 20);
     input.periodText = "40";
+    StripRect drawn;
     {
         QPainter painter(&narrow);
-        DrawPortfolio(painter, narrow.size(), input, true);
+        drawn = drawPlate(painter, narrow.size(), input, true).strips[0].rect;
     }
-    EXPECT_EQ(list[0]->Rect, (ProjectRect{-1, -1, 399, 199}));
+    EXPECT_EQ(drawn, (StripRect{-1, -1, 399, 199}));
     EXPECT_EQ(narrow.pixel(50, 100) & 0xFFFFFF, rgb(kBlue));
     EXPECT_EQ(narrow.pixel(50, 197) & 0xFFFFFF, rgb(kBlue));
     EXPECT_EQ(narrow.pixel(50, 198) & 0xFFFFFF, rgb(kSilver));
@@ -286,8 +299,7 @@ TEST_F(PlateDrawing, NarrowCanvasesCutThePlate)
 
     QImage corner(399, 399, QImage::Format_RGB32);
     QPainter painter(&corner);
-    DrawPortfolio(painter, corner.size(), input, true);
-    EXPECT_EQ(list[0]->Rect, (ProjectRect{0, 0, 400, 200}));
+    EXPECT_EQ(drawPlate(painter, corner.size(), input, true).strips[0].rect, (StripRect{0, 0, 400, 200}));
 }
 
 TEST_F(PlateDrawing, BackgroundIsFilledOnlyWhenAskedAndOnlyInsideTheClip)
@@ -301,7 +313,7 @@ TEST_F(PlateDrawing, BackgroundIsFilledOnlyWhenAskedAndOnlyInsideTheClip)
         QPainter painter(&image);
         painter.setClipRect(QRect(10, 20, 30, 40));
         input.projects = nullptr;
-        DrawPortfolio(painter, image.size(), input, true);
+        drawPlate(painter, image.size(), input, true);
     }
     EXPECT_EQ(at(10, 20), rgb(kCream));
     EXPECT_EQ(at(39, 59), rgb(kCream));
@@ -313,8 +325,8 @@ TEST_F(PlateDrawing, ZeroCapacityBeforeTheFirstRecalculationDrawsNoStrips)
 {
     const ProjectList list = makeProjects({{1, 5}, {2, 3}});
     PortfolioFigures figures; // all zero
-    draw(&list, figures, true, "");
-    EXPECT_EQ(list[0]->Rect, (ProjectRect{309, 112, 709, 112}));
+    const PlateGeometry g = draw(&list, figures, true, "");
+    EXPECT_EQ(g.strips[0].rect, (StripRect{309, 112, 709, 112}));
     EXPECT_EQ(countColor(QRect(320, 120, 380, 380), kBlue), 0);
     EXPECT_GT(countColor(QRect(330, 114, 360, 1), kGreen), 150);
     EXPECT_GT(countColor(periodArea(309, 112), kGreen), 5); // " hours"
@@ -343,7 +355,7 @@ TEST_F(PlateDrawing, PainterSettingsSurviveTheDrawing)
     font.setPointSize(21);
     painter.setFont(font);
     input.figures = figuresFor(40, 0);
-    DrawPortfolio(painter, image.size(), input, true);
+    drawPlate(painter, image.size(), input, true);
     EXPECT_EQ(painter.pen().color(), QColor(Qt::yellow));
     EXPECT_EQ(painter.pen().width(), 7);
     EXPECT_EQ(painter.brush().color(), QColor(Qt::magenta));

@@ -4,29 +4,61 @@
 #include "plan/project.h"
 #include "plan/recalc.h"
 
+#include "plate/plate.h"
+
+#include <QPainter>
+#include <QSize>
+#include <QString>
+
 #include <initializer_list>
+#include <vector>
 
 namespace plate_test {
 
-struct ProjectSpec {
+// One project of a test's list: what the plate draws of it.
+struct PlannedProject {
     int priority;
     double hours;
     const char* title = "Project";
-    bool selected = false;
+    bool hovered = false;
 };
 
-inline ProjectList makeProjects(std::initializer_list<ProjectSpec> specs)
-{
+// A list with its hovered strips, ready to draw.
+struct PlateProjects {
     ProjectList list;
-    for (const ProjectSpec& s : specs) {
-        auto p = std::make_unique<TProject>();
-        p->Priority = s.priority;
-        p->Hours = s.hours;
-        p->Title = QString::fromUtf8(s.title);
-        p->Selected = s.selected;
-        list.push_back(std::move(p));
+    plate::HoveredStrips hovered;
+};
+
+inline PlateProjects makePlannedProjects(const std::vector<PlannedProject>& planned)
+{
+    PlateProjects projects;
+    for (const PlannedProject& s : planned) {
+        Project p;
+        p.priority = s.priority;
+        p.hours = s.hours;
+        p.title = QString::fromUtf8(s.title);
+        if (s.hovered)
+            projects.hovered.push_back(projects.list.size());
+        projects.list.push_back(p);
     }
-    return list;
+    return projects;
+}
+
+inline ProjectList makeProjects(std::initializer_list<PlannedProject> planned)
+{
+    return makePlannedProjects(planned).list;
+}
+
+inline plate::PlateGeometry drawPlanned(QPainter& painter, QSize canvas, const PlateProjects& projects,
+                                        const PortfolioFigures& figures, const QString& periodText,
+                                        bool fillBackground)
+{
+    plate::PlateInput input;
+    input.projects = &projects.list;
+    input.hovered = &projects.hovered;
+    input.figures = figures;
+    input.periodText = periodText;
+    return plate::drawPlate(painter, canvas, input, fillBackground);
 }
 
 // The figures as the recalculation computes them (extended precision, stored as doubles).
@@ -45,8 +77,8 @@ inline PortfolioFigures figuresFor(double capacity, double totalHours)
 inline double sumHours(const ProjectList& list)
 {
     long double sum = 0;
-    for (const auto& p : list)
-        sum = static_cast<double>(sum + p->Hours);
+    for (const Project& p : list)
+        sum = static_cast<double>(sum + p.hours);
     return static_cast<double>(sum);
 }
 

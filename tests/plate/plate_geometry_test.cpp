@@ -91,7 +91,7 @@ TEST(PlateGeometry, StripsStackFromTheTopWithEachHeightRoundedAlone)
     const ProjectList list = makeProjects({{1, 0.25}, {2, 0.25}, {3, 0.25}, {3, 30}});
     const PlateGeometry g = computePlate(QSize(1018, 625), &list, figuresFor(40, 30.75));
     ASSERT_EQ(g.strips.size(), 4u);
-    const ProjectRect expected[] = {
+    const StripRect expected[] = {
         {309, 112, 709, 114}, {309, 114, 709, 116}, {309, 116, 709, 118}, {309, 118, 709, 418},
     };
     for (int i = 0; i < 4; ++i)
@@ -144,9 +144,9 @@ TEST(PlateGeometry, NegativeHoursGiveAnUpsideDownStrip)
     const ProjectList list = makeProjects({{1, 10}, {2, -3}, {3, 5}});
     const PlateGeometry g = computePlate(QSize(400, 400), &list, figuresFor(40, 12));
     ASSERT_EQ(g.strips.size(), 3u);
-    EXPECT_EQ(g.strips[1].rect, (ProjectRect{0, 100, 400, 70}));  // stored as computed
+    EXPECT_EQ(g.strips[1].rect, (StripRect{0, 100, 400, 70}));  // stored as computed
     EXPECT_FALSE(g.strips[1].labelled);
-    EXPECT_EQ(g.strips[2].rect, (ProjectRect{0, 70, 400, 120}));  // the next one starts higher
+    EXPECT_EQ(g.strips[2].rect, (StripRect{0, 70, 400, 120}));  // the next one starts higher
 }
 
 TEST(PlateGeometry, ZeroCapacityDrawsNoStripHeight)
@@ -161,7 +161,7 @@ TEST(PlateGeometry, ZeroCapacityDrawsNoStripHeight)
     EXPECT_FALSE(g.overCapacity);
     for (const StripGeometry& s : g.strips) {
         EXPECT_EQ(s.height(), 0);
-        EXPECT_EQ(s.rect, (ProjectRect{309, 112, 709, 112}));
+        EXPECT_EQ(s.rect, (StripRect{309, 112, 709, 112}));
     }
 }
 
@@ -184,4 +184,45 @@ TEST(PlateGeometry, LabelIsCentredOnItsStrip)
     const LabelPosition at = labelPosition(g, g.strips[1], 101, 17);
     EXPECT_EQ(at.left, 309 + 200 - 50);
     EXPECT_EQ(at.top, 112 + 20 + 16 - 8);
+}
+
+TEST(PlatePointerTest, StripsAtHoldsOnlyPointsStrictlyInside)
+{
+    // Strips of 100 and 50 pixels on a 400-pixel canvas, then one of no height.
+    const ProjectList list = makeProjects({{1, 10}, {2, 5}, {3, 0}});
+    const PlateGeometry g = computePlate(QSize(400, 400), &list, figuresFor(40, 15));
+    struct Case { const char* name; int x, y; HoveredStrips expected; };
+    const Case cases[] = {
+        {"inside the first", 200, 50, {0}},
+        {"inside the second", 200, 120, {1}},
+        {"on the line between them", 200, 100, {}},
+        {"on the left edge", 0, 50, {}},
+        {"on the right edge", 400, 50, {}},
+        {"on the top edge", 200, 0, {}},
+        {"just inside the corner", 1, 1, {0}},
+        {"on the strip of no height", 200, 150, {}},
+        {"below every strip", 200, 300, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stripsAt(g, c.x, c.y), c.expected) << c.name;
+}
+
+TEST(PlatePointerTest, OverlappingStripsAreAllHitInListOrder)
+{
+    // The strip after one of negative hours starts higher, over the first one; the
+    // turned-over strip itself is never hit.
+    const ProjectList list = makeProjects({{1, 10}, {2, -3}, {3, 5}});
+    const PlateGeometry g = computePlate(QSize(400, 400), &list, figuresFor(40, 12));
+    EXPECT_EQ(stripsAt(g, 200, 85), (HoveredStrips{0, 2}));
+    EXPECT_EQ(stripsAt(g, 200, 110), (HoveredStrips{2}));
+    EXPECT_EQ(stripsAt(g, 200, 50), (HoveredStrips{0}));
+}
+
+TEST(PlatePointerTest, HoveredLooksUpAnIndexAmongTheHoveredOnes)
+{
+    const HoveredStrips hovered{2, 5};
+    EXPECT_TRUE(isHovered(&hovered, 2));
+    EXPECT_TRUE(isHovered(&hovered, 5));
+    EXPECT_FALSE(isHovered(&hovered, 3));
+    EXPECT_FALSE(isHovered(nullptr, 0));
 }

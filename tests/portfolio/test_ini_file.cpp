@@ -1,15 +1,21 @@
-// The INI file on disk: reading with defaults, one whole rewrite per value, and the
-// two file errors.
-#include "file_size_limit.h"
+// The INI file on disk: reading with defaults, changes in memory written in one
+// replacement, and the two file errors.
+#include "common/file_size_limit.h"
 #include "portfolio/ini_file.h"
-#include "portfolio/portfolio_error.h"
+#include "files/file_error.h"
+#include "files/regular_file.h"
+#include "common/format_guards.h"
 #include "common/test_support.h"
 #include "text/format_settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 using testing_support::readFileBytes;
 using testing_support::writeFileBytes;
@@ -18,12 +24,16 @@ namespace {
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void TearDown() override { formatSettings() = saved; }
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    FormatSettings saved = formatSettings();
+    testing_support::ScopedFormatSettings settings;
     QTemporaryDir dir;
 };
+
+QString openError(const QString& path, const QString& reason)
+{
+    return files::unableToOpenMessage(path, reason);
+}
 
 TEST_F(IniFileTest, MissingFileReadsEveryDefault)
 {
@@ -54,10 +64,10 @@ TEST_F(IniFileTest, WholeNumberValuesFallBackWhenUnreadable)
 
 TEST_F(IniFileTest, DatesFollowTheLocaleForm)
 {
-    formatSettings().localeDateFormat = QStringLiteral("%d.%m.%Y");
-    formatSettings().dateSeparator = QLatin1Char('.');
+    const testing_support::ScopedDateFormat dayFirst(QStringLiteral("%d.%m.%Y"));
     IniFile ini(path("p.prt"));
-    ini.writeDate("Portfolio", "Date", QDate(2024, 3, 5));
+    ini.setDate("Portfolio", "Date", QDate(2024, 3, 5));
+    ini.save();
     EXPECT_EQ(readFileBytes(path("p.prt")), QByteArray("[Portfolio]\nDate=05.03.2024\n"));
     EXPECT_EQ(IniFile(path("p.prt")).readDate("Portfolio", "Date", QDate()), QDate(2024, 3, 5));
 
@@ -65,29 +75,45 @@ TEST_F(IniFileTest, DatesFollowTheLocaleForm)
     EXPECT_EQ(IniFile(path("p.prt")).readDate("Portfolio", "Date", QDate(1999, 1, 1)), QDate(1999, 1, 1));
 }
 
-TEST_F(IniFileTest, EveryWriteRewritesTheWholeFile)
+TEST_F(IniFileTest, ChangesStayInMemoryUntilTheOneSave)
 {
-    ASSERT_TRUE(writeFileBytes(path("p.prt"), "; mine\r\n[Other]\r\nx = 1\r\n\r\n[portfolio]\r\nTitle=Old\r\n"));
+    const QByteArray old = "; mine\r\n[Other]\r\nx = 1\r\n\r\n[portfolio]\r\nTitle=Old\r\n";
+    ASSERT_TRUE(writeFileBytes(path("p.prt"), old));
     IniFile ini(path("p.prt"));
-    ini.writeString("Portfolio", "Title", QStringLiteral("Neue Arbeit \u00e4"));
-    EXPECT_EQ(readFileBytes(path("p.prt")),
-              QByteArray("; mine\n[Other]\nx=1\n\n[portfolio]\nTitle=Neue Arbeit \xc3\xa4\n"));
-    ini.writeInteger("Portfolio", "Period", 160);
+    ini.setString("Portfolio", "Title", QStringLiteral("Neue Arbeit \u00e4"));
+    ini.setInteger("Portfolio", "Period", 160);
+    EXPECT_EQ(readFileBytes(path("p.prt")), old); // nothing written yet
+    EXPECT_EQ(ini.text(), QByteArray("; mine\n[Other]\nx=1\n\n[portfolio]\nTitle=Neue Arbeit \xc3\xa4\nPeriod=160\n"));
+
+    ini.save();
     EXPECT_EQ(readFileBytes(path("p.prt")),
               QByteArray("; mine\n[Other]\nx=1\n\n[portfolio]\nTitle=Neue Arbeit \xc3\xa4\nPeriod=160\n"));
-    ini.writeString("Portfolio", "Title", QString());
+    ini.setString("Portfolio", "Title", QString());
+    ini.save();
     EXPECT_EQ(readFileBytes(path("p.prt")), QByteArray("; mine\n[Other]\nx=1\n\n[portfolio]\nPeriod=160\n"));
     EXPECT_EQ(IniFile(path("p.prt")).readString("Portfolio", "Title", "none"), QStringLiteral("none"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.prt"});
 }
 
-TEST_F(IniFileTest, UnreadableFileGivesTheOpenError)
+TEST_F(IniFileTest, WhatIsNoReadableRegularFileGivesTheOpenErrorWithItsReason)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.prt"));
-    try {
-        IniFile ini(path("folder.prt"));
-        FAIL() << "no error";
-    } catch (const PortfolioError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Unable to open file \"%1\"").arg(path("folder.prt")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.prt")).constData(), 0600), 0); // must not block
+    ASSERT_TRUE(writeFileBytes(path("huge.prt"), QByteArray(files::kPortfolioFileMaxBytes + 1, ';')));
+    const std::pair<QString, QString> cases[] = {
+        {path("folder.prt"), files::systemErrorText(EISDIR)},
+        {path("pipe.prt"), QStringLiteral("not a regular file (a FIFO)")},
+        {QStringLiteral("/dev/zero"), QStringLiteral("not a regular file (a device)")},
+        {path("huge.prt"), QStringLiteral("the file is larger than %1 bytes").arg(files::kPortfolioFileMaxBytes)},
+    };
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        try {
+            IniFile ini(file);
+            ADD_FAILURE() << "no error";
+        } catch (const files::FileError& e) {
+            EXPECT_EQ(e.message(), openError(file, reason));
+        }
     }
 }
 
@@ -95,21 +121,24 @@ TEST_F(IniFileTest, UnwritablePlaceGivesTheCreateErrorAndKeepsTheFile)
 {
     ASSERT_TRUE(writeFileBytes(path("plain"), "x"));
     IniFile nowhere(path("plain/p.prt"));
+    nowhere.setString("Portfolio", "Title", "T");
     try {
-        nowhere.writeString("Portfolio", "Title", "T");
+        nowhere.save();
         FAIL() << "no error";
-    } catch (const PortfolioError& e) {
+    } catch (const files::FileError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Unable to create file \"%1\"").arg(path("plain/p.prt")));
     }
 
     const QByteArray old = "[Portfolio]\nTitle=Old\n";
     ASSERT_TRUE(writeFileBytes(path("p.prt"), old));
     IniFile ini(path("p.prt"));
+    ini.setString("Portfolio", "Title", "New");
     {
         FileSizeLimit limit(8);
-        EXPECT_THROW(ini.writeString("Portfolio", "Title", "New"), PortfolioError);
+        EXPECT_THROW(ini.save(), files::FileError);
     }
     EXPECT_EQ(readFileBytes(path("p.prt")), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"p.prt", "plain"}));
 }
 
 } // namespace

@@ -1,21 +1,31 @@
 // Loading and saving a portfolio against the real project table: the refused load,
 // defaults, the save's exact text, and where the table goes when the path changes.
-#include "file_size_limit.h"
+#include "common/file_size_limit.h"
+#include "common/format_guards.h"
 #include "common/test_support.h"
 #include "data/dataset.h"
 #include "data/project_table.h"
-#include "portfolio/portfolio_error.h"
+#include "files/file_error.h"
+#include "files/file_replacement.h"
+#include "files/regular_file.h"
 #include "portfolio/portfolio_file.h"
 #include "text/date_format.h"
 #include "text/format_settings.h"
+#include "text/today.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing_support::readFileBytes;
 using testing_support::writeFileBytes;
@@ -49,17 +59,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        formatSettings().localeDateFormat = QStringLiteral("%m/%d/%y");
-        formatSettings().dateSeparator = QLatin1Char('/');
         DataSet::setDefaultFolder(dir.path());
         setupProjectTable(table);
         table.afterOpen = [this](DataSet&) { ++opens; };
     }
-    void TearDown() override
-    {
-        table.close();
-        formatSettings() = savedSettings;
-    }
+    void TearDown() override { table.close(); }
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
@@ -82,7 +86,13 @@ protected:
         table.post();
     }
 
-    FormatSettings savedSettings = formatSettings();
+    // Files in the folder, hidden ones included.
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+
+    testing_support::ScopedFormatSettings settings;
+    testing_support::ScopedDateFormat posixDates{QStringLiteral("%m/%d/%y")};
+    const QDate today{2026, 12, 12};
+    ScopedToday fixedToday{today};
     QTemporaryDir dir;
     DataSet table;
     FakeView view;
@@ -157,7 +167,7 @@ TEST_F(PortfolioFileTest, LoadWithoutPortfolioFileGivesTheDefaults)
 
     EXPECT_EQ(view.m_title, QString());
     EXPECT_EQ(view.m_period, 40);
-    EXPECT_EQ(view.m_date, QDate::currentDate());
+    EXPECT_EQ(view.m_date, today);
     EXPECT_EQ(session.listView, 0);
     EXPECT_TRUE(table.active());
     EXPECT_FALSE(QFileInfo::exists(prt)); // a load writes nothing
@@ -212,9 +222,9 @@ TEST_F(PortfolioFileTest, UnreadableDateGivesTodayAndIsSavedAsToday)
 {
     const QString prt = makePortfolio("date.prt", "[Portfolio]\nDate=not a date\n");
     ASSERT_TRUE(LoadPortfolio(session, prt));
-    EXPECT_EQ(view.m_date, QDate::currentDate());
+    EXPECT_EQ(view.m_date, today);
     SavePortfolio(session);
-    EXPECT_TRUE(readFileBytes(prt).contains("Date=" + formatPortfolioDate(QDate::currentDate()).toUtf8() + "\n"));
+    EXPECT_TRUE(readFileBytes(prt).contains("Date=" + formatPortfolioDate(today).toUtf8() + "\n"));
 }
 
 TEST_F(PortfolioFileTest, SaveToANewFileWritesExactlyFiveLines)
@@ -367,6 +377,8 @@ TEST_F(PortfolioFileTest, FailedCopyIsReportedAndTheOpenTableStays)
     EXPECT_EQ(table.tablePath(), path("src.dbf"));
     EXPECT_EQ(view.m_caption, QStringLiteral("Quillon [%1]").arg(prt));
     EXPECT_TRUE(QFileInfo(path("dst.dbf")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(path("dst.prt"))); // no portfolio file without its table
+    EXPECT_EQ(entries(), (QStringList{"src.dbf"}));
 }
 
 TEST_F(PortfolioFileTest, SaveWithNoOpenTableCopiesNothingAndOpensATableBesideIt)
@@ -414,6 +426,242 @@ TEST_F(PortfolioFileTest, TableThatCannotOpenLeavesTheNewPathAndALaterSaveCopies
     EXPECT_NO_THROW(SavePortfolio(session));
     EXPECT_EQ(readFileBytes(path("broken.dbf")), QByteArray("this is no dBase table"));
     EXPECT_EQ(view.m_caption, QStringLiteral("Quillon [%1]").arg(broken));
+}
+
+TEST_F(PortfolioFileTest, SaveWritesAllSettingsInOneReplacement)
+{
+    // Room for the old file and one more key, not for the whole new text: a save
+    // that rewrote the file per key would leave it half changed.
+    const QByteArray old = "[Portfolio]\nTitle=Old\nPeriod=60\n";
+    const QString prt = makePortfolio("once.prt", old);
+    ASSERT_TRUE(LoadPortfolio(session, prt));
+    view.m_title = QStringLiteral("New");
+    view.m_period = 61;
+    view.m_date = QDate(2024, 3, 5);
+    view.m_checked = 2;
+    {
+        FileSizeLimit limit(old.size() + 4);
+        EXPECT_EQ(errorOf([&] { SavePortfolio(session); }), QStringLiteral("Unable to create file \"%1\"").arg(prt));
+    }
+    EXPECT_EQ(readFileBytes(prt), old);
+    EXPECT_EQ(session.listView, 0); // the list position is taken only by a save that completes
+    EXPECT_EQ(entries(), (QStringList{"once.dbf", "once.prt"}));
+
+    SavePortfolio(session);
+    EXPECT_EQ(readFileBytes(prt), QByteArray("[Portfolio]\nTitle=New\nPeriod=61\nDate=03/05/24\nView=2\n"));
+    EXPECT_EQ(session.listView, 2);
+}
+
+TEST_F(PortfolioFileTest, LoadRefusesWhatIsNoRegularFileWithTheReasonAndChangesNothing)
+{
+    const QString good = makePortfolio("good.prt", "[Portfolio]\nTitle=Good\n");
+    ASSERT_TRUE(LoadPortfolio(session, good));
+    const QString fifo = makePortfolio("pipe.prt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0); // no writer: a read would block
+    const QString folder = makePortfolio("folder.prt");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.prt"));
+
+    const std::pair<QString, QString> cases[] = {
+        {fifo, QStringLiteral("not a regular file (a FIFO)")},
+        {folder, files::systemErrorText(EISDIR)},
+    };
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(errorOf([&] { LoadPortfolio(session, file); }), files::unableToOpenMessage(file, reason));
+        EXPECT_EQ(view.m_title, QStringLiteral("Good"));
+        EXPECT_EQ(session.fileName, good);
+        EXPECT_TRUE(table.active());
+        EXPECT_EQ(table.tablePath(), path("good.dbf"));
+    }
+}
+
+TEST_F(PortfolioFileTest, SaveAsPutsTheTableInPlaceBeforeThePortfolioFile)
+{
+    const QString oldPrt = makePortfolio("old.prt", "[Portfolio]\nTitle=Old\n");
+    ASSERT_TRUE(LoadPortfolio(session, oldPrt));
+    addProject(QStringLiteral("travels"));
+    const QByteArray projects = readFileBytes(path("old.dbf"));
+    QStringList seen;
+    PortfolioFileHooks hooks;
+    hooks.beforeTableInPlace = [&] {
+        seen << QStringLiteral("table staged");
+        EXPECT_FALSE(QFileInfo::exists(path("new.dbf")));
+        EXPECT_FALSE(QFileInfo::exists(path("new.prt")));
+    };
+    hooks.beforeSettingsInPlace = [&] {
+        seen << QStringLiteral("table in place");
+        EXPECT_EQ(readFileBytes(path("new.dbf")), projects);
+        EXPECT_FALSE(QFileInfo::exists(path("new.prt")));
+    };
+
+    session.fileName = path("new.prt");
+    SavePortfolio(session, hooks);
+
+    EXPECT_EQ(seen, (QStringList{"table staged", "table in place"}));
+    EXPECT_TRUE(readFileBytes(path("new.prt")).startsWith("[Portfolio]\nTitle=Old\n"));
+    EXPECT_EQ(table.tablePath(), path("new.dbf"));
+    EXPECT_EQ(entries(), (QStringList{"new.dbf", "new.prt", "old.dbf", "old.prt"}));
+}
+
+TEST_F(PortfolioFileTest, InterruptedSaveAsLeavesNoPortfolioFileWithoutItsTable)
+{
+    struct Case {
+        const char* interruptedAt;
+        bool tableCopied;
+    };
+    for (const Case& c : {Case{"table staged", false}, Case{"table in place", true}}) {
+        SCOPED_TRACE(c.interruptedAt);
+        const QString oldPrt = makePortfolio("old.prt", "[Portfolio]\nTitle=Old\n");
+        ASSERT_TRUE(LoadPortfolio(session, oldPrt));
+        const QByteArray oldTable = readFileBytes(path("old.dbf"));
+        const QString caption = view.m_caption;
+        auto interrupt = [] { throw std::runtime_error("interrupted"); };
+        PortfolioFileHooks hooks;
+        if (c.tableCopied)
+            hooks.beforeSettingsInPlace = interrupt;
+        else
+            hooks.beforeTableInPlace = interrupt;
+        session.fileName = path("new.prt");
+        view.m_checked = 1;
+
+        EXPECT_EQ(errorOf([&] { SavePortfolio(session, hooks); }), QStringLiteral("interrupted"));
+
+        EXPECT_FALSE(QFileInfo::exists(path("new.prt")));
+        EXPECT_EQ(QFileInfo::exists(path("new.dbf")), c.tableCopied);
+        EXPECT_EQ(readFileBytes(path("old.dbf")), oldTable);
+        EXPECT_TRUE(table.active()); // still on the table that was open
+        EXPECT_EQ(table.tablePath(), path("old.dbf"));
+        EXPECT_EQ(view.m_caption, caption);
+        EXPECT_EQ(session.listView, 0);
+        QStringList expected{"old.dbf", "old.prt"};
+        if (c.tableCopied)
+            expected.prepend("new.dbf");
+        EXPECT_EQ(entries(), expected); // no temporary file is left either
+
+        // The next save completes.
+        SavePortfolio(session);
+        EXPECT_TRUE(QFileInfo::exists(path("new.prt")));
+        EXPECT_EQ(table.tablePath(), path("new.dbf"));
+        table.close();
+        QFile::remove(path("new.prt"));
+        QFile::remove(path("new.dbf"));
+    }
+}
+
+TEST_F(PortfolioFileTest, AFullDiskDuringTheTableCopyWritesNoPortfolioFile)
+{
+    const QString oldPrt = makePortfolio("old.prt", "[Portfolio]\nTitle=Old\n");
+    ASSERT_TRUE(LoadPortfolio(session, oldPrt));
+    for (int i = 0; i < 40; ++i)
+        addProject(QStringLiteral("project %1").arg(i));
+    const QByteArray oldTable = readFileBytes(path("old.dbf"));
+    ASSERT_GT(oldTable.size(), 4096);
+    session.fileName = path("new.prt");
+    {
+        FileSizeLimit limit(2048); // the settings fit, the table does not
+        EXPECT_EQ(errorOf([&] { SavePortfolio(session); }),
+                  QStringLiteral("Unable to create file \"%1\"").arg(path("new.dbf")));
+    }
+    EXPECT_EQ(entries(), (QStringList{"old.dbf", "old.prt"}));
+    EXPECT_EQ(readFileBytes(path("old.dbf")), oldTable);
+    EXPECT_TRUE(table.active());
+    EXPECT_EQ(table.tablePath(), path("old.dbf"));
+}
+
+TEST_F(PortfolioFileTest, SaveAsTakesTheTablesMemoFileAlong)
+{
+    struct Case {
+        const char* memo;   // beside old.dbf
+        const char* copied; // beside new.dbf
+    };
+    const Case cases[] = {{"old.dbt", "new.dbt"}, {"old.fpt", "new.fpt"}, {"old.DBT", "new.dbt"}, {"old.Fpt", "new.fpt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.memo);
+        QTemporaryDir caseDir;
+        DataSet::setDefaultFolder(caseDir.path());
+        const QString oldPrt = caseDir.filePath("old.prt");
+        createProjectTableFile(caseDir.filePath("old.dbf"));
+        QByteArray memo(1536, '\0');
+        memo[0] = 3;
+        memo.replace(512, 11, "long notes\x1a");
+        ASSERT_TRUE(writeFileBytes(caseDir.filePath(c.memo), memo));
+        ASSERT_TRUE(LoadPortfolio(session, oldPrt));
+
+        session.fileName = caseDir.filePath("new.prt");
+        SavePortfolio(session);
+
+        EXPECT_EQ(readFileBytes(caseDir.filePath(c.copied)), memo);
+        EXPECT_EQ(readFileBytes(caseDir.filePath(c.memo)), memo);
+        QStringList expected{"new.dbf", "new.prt", "old.dbf", QString::fromLatin1(c.copied), QString::fromLatin1(c.memo)};
+        expected.sort();
+        QStringList present = QDir(caseDir.path()).entryList(QDir::Files | QDir::Hidden);
+        present.sort();
+        EXPECT_EQ(present, expected);
+        table.close();
+    }
+}
+
+TEST_F(PortfolioFileTest, AMemoFileThatCannotBeCopiedStopsTheSaveBeforeAnythingMoves)
+{
+    const QString oldPrt = makePortfolio("old.prt", "[Portfolio]\nTitle=Old\n");
+    ASSERT_TRUE(writeFileBytes(path("old.dbt"), QByteArray(512, '\0')));
+    ASSERT_TRUE(LoadPortfolio(session, oldPrt));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("new.dbt")); // nothing can be copied there
+
+    session.fileName = path("new.prt");
+    EXPECT_EQ(errorOf([&] { SavePortfolio(session); }),
+              QStringLiteral("Unable to create file \"%1\"").arg(path("new.dbt")));
+
+    EXPECT_EQ(entries(), (QStringList{"old.dbf", "old.dbt", "old.prt"}));
+    EXPECT_TRUE(table.active());
+    EXPECT_EQ(table.tablePath(), path("old.dbf"));
+}
+
+TEST_F(PortfolioFileTest, AProcessKilledDuringSaveAsLeavesOnlyHiddenFilesThatStartUpRemoves)
+{
+    const QString oldPrt = makePortfolio("old.prt", "[Portfolio]\nTitle=Old\n");
+    ASSERT_TRUE(LoadPortfolio(session, oldPrt));
+    const QByteArray oldTable = readFileBytes(path("old.dbf"));
+    for (const bool tableInPlace : {false, true}) {
+        SCOPED_TRACE(tableInPlace ? "killed before the portfolio file" : "killed before the table");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The child ends at once, as a killed process does: nothing is unwound
+            // or cleaned up.
+            PortfolioFileHooks hooks;
+            auto die = [] { ::_exit(0); };
+            if (tableInPlace)
+                hooks.beforeSettingsInPlace = die;
+            else
+                hooks.beforeTableInPlace = die;
+            session.fileName = path("new.prt");
+            try {
+                SavePortfolio(session, hooks);
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+
+        EXPECT_FALSE(QFileInfo::exists(path("new.prt")));
+        EXPECT_EQ(QFileInfo::exists(path("new.dbf")), tableInPlace);
+        EXPECT_EQ(readFileBytes(path("old.dbf")), oldTable);
+        QStringList hidden = entries().filter(QRegularExpression(QStringLiteral("^\\.")));
+        EXPECT_FALSE(hidden.isEmpty()); // the staged files the process left
+        for (const QString& name : hidden)
+            EXPECT_TRUE(files::isTemporaryFileName(name)) << name.toStdString();
+
+        EXPECT_EQ(files::removeStaleTemporaryFiles(dir.path(), std::chrono::seconds(0)), hidden.size());
+        QStringList expected{"old.dbf", "old.prt"};
+        if (tableInPlace)
+            expected.prepend("new.dbf");
+        EXPECT_EQ(entries(), expected);
+        QFile::remove(path("new.dbf"));
+    }
 }
 
 } // namespace

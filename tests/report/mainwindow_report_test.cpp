@@ -10,6 +10,8 @@
 #include <KReportDesigner>
 #include <KReportRenderObjects>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 
 using startup_testing::ProjectRow;
@@ -34,6 +36,14 @@ protected:
     }
 
     frReport& report() { return mainWindow->report(); }
+
+    // A pointer move over the screen's plate, as the desktop delivers it.
+    static void moveOnPlate(MainWindow& window, QPoint at)
+    {
+        PlateView* view = findByRole(window, role::plate);
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+    }
 
     // The first plate of the prepared pages, drawn on an image of its own size.
     QImage firstPlate()
@@ -72,14 +82,31 @@ TEST_F(PrintCommand, PreparesTheShippedTemplateOverTheTableAndShowsThePreview)
     EXPECT_EQ(window.portfolio().table().recNo(), 4);
     EXPECT_EQ(window.portfolio().table().fieldByName("TITLE").asString(), "Medium two");
 
-    // The plate was drawn by the window's own drawing at the picture's size, so the
-    // strip rectangles are in the picture's coordinates now.
+    // The plate was drawn by the window's own drawing at the picture's size: the
+    // first strip, High, lies at the top of the plate centred in the picture.
     const QImage plate = firstPlate();
     ASSERT_FALSE(plate.isNull());
-    const int plateLeft = (plate.width() - 400) / 2;
-    ASSERT_FALSE(window.portfolio().projects()->empty());
-    EXPECT_EQ(window.portfolio().projects()->front()->Rect.left, plateLeft);
-    EXPECT_EQ(window.portfolio().projects()->front()->Title, "High one"); // the plate's own order
+    const plate::PlateGeometry g =
+        plate::computePlate(plate.size(), window.portfolio().projects(), window.portfolio().figures());
+    ASSERT_FALSE(g.strips.empty());
+    EXPECT_EQ(g.strips.front().rect.left, (plate.width() - 400) / 2);
+    const plate::StripRect first = g.strips.front().rect;
+    EXPECT_EQ(QColor(plate.pixel(first.left + 20, first.top + 5)), QColor(0, 0, 255));
+    EXPECT_EQ(window.portfolio().projects()->front().title, "High one"); // the plate's own order
+}
+
+TEST_F(PrintCommand, PointerMovedAfterAPrintIsTestedAgainstTheScreensPlate)
+{
+    copyDefault("default.lrf");
+    MainWindow& window = startWithProjects();
+    window.printPortfolio();
+    ASSERT_EQ(previews, 1);
+    // The report pictures left nothing behind: the first move marks the strip that
+    // the screen shows under the pointer.
+    PlateView* view = findByRole(window, role::plate);
+    const plate::StripRect high = view->shownGeometry().strips.at(0).rect;
+    moveOnPlate(window, QPoint((high.left + high.right) / 2, (high.top + high.bottom) / 2));
+    EXPECT_EQ(view->hoveredStrips(), plate::HoveredStrips{0});
 }
 
 TEST_F(PrintCommand, HoveredProjectHasTheThickOutlineInTheReportPictures)
@@ -89,10 +116,13 @@ TEST_F(PrintCommand, HoveredProjectHasTheThickOutlineInTheReportPictures)
     // Silver outline pixels down one column of the first strip, away from the frame
     // and the label: the 3-pixel outline of the hovered strip gives more of them.
     auto outlinePixels = [&](bool hovered) {
-        window.portfolio().projects()->front()->Selected = hovered;
+        // The pointer over the first strip of the screen's plate, or off the strips.
+        const plate::StripRect onScreen = findByRole(window, role::plate)->shownGeometry().strips.at(0).rect;
+        moveOnPlate(window, hovered ? QPoint(onScreen.left + 10, onScreen.top + 10) : QPoint(2, 2));
         window.printPortfolio();
         const QImage plate = firstPlate();
-        const ProjectRect r = window.portfolio().projects()->front()->Rect;
+        const plate::StripRect r =
+            plate::computePlate(plate.size(), window.portfolio().projects(), window.portfolio().figures()).strips.at(0).rect;
         int silver = 0;
         for (int y = r.top - 3; y <= r.bottom + 3; ++y)
             silver += QColor(plate.pixel(r.left + 30, y)) == QColor(192, 192, 192) ? 1 : 0;

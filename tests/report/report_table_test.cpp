@@ -3,6 +3,7 @@
 #include "data/project_table.h"
 #include "report/report.h"
 #include "report/report_data_source.h"
+#include "report/report_preview.h"
 
 #include "common/test_support.h"
 #include "report/report_fixtures.h"
@@ -176,18 +177,40 @@ TEST_F(ReportTable, ColumnsOnlySourceNeverMovesTheTable)
     EXPECT_EQ(table.recNo(), 2);
 }
 
-TEST_F(ReportTable, ClosedOrEmptyTableGivesNoRows)
+TEST_F(ReportTable, ClosedTableEndsPrintWithTheInactiveErrorAndNoPreview)
+{
+    const QString path = dir.filePath("default.lrf");
+    ASSERT_TRUE(testing_support::writeFileBytes(path, everyColumnTemplate()));
+    // A first print holds prepared pages; a print over the closed table must not show them.
+    report.LoadFromFile(path);
+    report.PrepareReport(std::make_unique<frDBDataSet>(&table));
+    ASSERT_EQ(report.preparedPageCount(), 1);
+
+    table.close();
+    int previews = 0;
+    report.runPreview = [&](ReportPreviewDialog&) { ++previews; };
+    std::string message;
+    try {
+        // The command's steps, in its order.
+        report.LoadFromFile(path);
+        report.PrepareReport(std::make_unique<frDBDataSet>(&table));
+        report.ShowPreparedReport(nullptr);
+    } catch (const DataSetError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "Operation cannot be performed on an inactive dataset");
+    EXPECT_EQ(previews, 0);
+
+    // The designer's column list needs no open table.
+    frDBDataSet columns(&table, frDBDataSet::Walk::ColumnsOnly);
+    EXPECT_EQ(columns.fieldNames().size(), 8);
+}
+
+TEST_F(ReportTable, EmptyTableGivesAPageWithoutRows)
 {
     const QString path = dir.filePath("default.lrf");
     ASSERT_TRUE(testing_support::writeFileBytes(path, everyColumnTemplate()));
     report.LoadFromFile(path);
-
-    table.close();
-    report.PrepareReport(std::make_unique<frDBDataSet>(&table));
-    ASSERT_EQ(report.preparedPageCount(), 1);
-    EXPECT_TRUE(rowsOf(*report.preparedDocument()).isEmpty());
-
-    table.open();
     table.emptyTable();
     table.close();
     table.open();

@@ -1,13 +1,15 @@
 // Date texts: the portfolio file's locale form (POSIX and a day-first four-digit
 // pattern), the two-digit year window, and the date box's month/day/year text.
+#include "common/environment_guard.h"
+#include "common/format_guards.h"
 #include "text/date_format.h"
 #include "text/format_settings.h"
+#include "text/today.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <ostream>
-#include <cstdlib>
 #include <string>
 
 // Readable failure output for dates.
@@ -18,19 +20,16 @@ void PrintTo(const QDate& date, std::ostream* os)
 
 namespace {
 
-// Puts the settings back after each test, so the tests can set any locale form.
+// The settings and the clock come back after each test, so the tests can set any
+// locale form; today is a fixed day.
 class DateFormatTest : public ::testing::Test {
 protected:
-    void TearDown() override { formatSettings() = saved; }
+    void useLocaleFormat(const QString& localeFormat) { dateFormat.set(localeFormat); }
 
-    static void useLocaleFormat(const QString& localeFormat)
-    {
-        formatSettings().localeDateFormat = localeFormat;
-        formatSettings().dateSeparator = dateSeparatorOfLocaleFormat(localeFormat);
-    }
-
-    FormatSettings saved = formatSettings();
+    testing_support::ScopedFormatSettings settings;
+    testing_support::ScopedDateFormat dateFormat{QStringLiteral("%m/%d/%y")};
     const QDate today{2026, 12, 12};
+    ScopedToday fixedToday{today};
 };
 
 struct SeparatorCase {
@@ -173,12 +172,16 @@ TEST_F(DateFormatTest, NamesAreNeverReadBack)
 TEST_F(DateFormatTest, PosixRoundTripCoversTheYearWindowAroundToday)
 {
     useLocaleFormat(QStringLiteral("%m/%d/%y"));
-    const QDate now = QDate::currentDate();
-    for (int year = now.year() - 50; year <= now.year() + 49; ++year) {
-        for (const QDate& date : {QDate(year, 1, 1), QDate(year, 12, 31), QDate(year, 2, 28)}) {
-            const QString text = formatPortfolioDate(date);
-            EXPECT_EQ(text.size(), 8) << text.toStdString();
-            EXPECT_EQ(portfolioDateOrToday(text), date) << text.toStdString();
+    // The window moves with today: checked on three days, at a turn of the century too.
+    for (const QDate now : {today, QDate(2049, 1, 1), QDate(2050, 12, 31)}) {
+        const ScopedToday fixed(now);
+        SCOPED_TRACE(now.toString(Qt::ISODate).toStdString());
+        for (int year = now.year() - 50; year <= now.year() + 49; ++year) {
+            for (const QDate& date : {QDate(year, 1, 1), QDate(year, 12, 31), QDate(year, 2, 28)}) {
+                const QString text = formatPortfolioDate(date);
+                EXPECT_EQ(text.size(), 8) << text.toStdString();
+                EXPECT_EQ(portfolioDateOrToday(text), date) << text.toStdString();
+            }
         }
     }
 }
@@ -192,8 +195,12 @@ TEST_F(DateFormatTest, FourDigitPatternRoundTripsAnyYear)
 
 TEST_F(DateFormatTest, UnreadableTextGivesToday)
 {
-    EXPECT_EQ(portfolioDateOrToday(QStringLiteral("garbage")), QDate::currentDate());
-    EXPECT_EQ(portfolioDateOrToday(QString()), QDate::currentDate());
+    EXPECT_EQ(portfolioDateOrToday(QStringLiteral("garbage")), today);
+    EXPECT_EQ(portfolioDateOrToday(QString()), today);
+    EXPECT_EQ(readDateBoxText(QStringLiteral("__/__/____")), today);
+    // Two numbers are day and month of the current year, one the day of this month.
+    EXPECT_EQ(portfolioDateOrToday(QStringLiteral("03/05")), QDate(2026, 3, 5));
+    EXPECT_EQ(portfolioDateOrToday(QStringLiteral("17")), QDate(2026, 12, 17));
 }
 
 TEST_F(DateFormatTest, DateBoxUsesMonthDayFourDigitYearWithTheLocaleSeparator)
@@ -219,18 +226,12 @@ TEST_F(DateFormatTest, DateBoxReadsTodayForEmptyOrInvalidText)
 
 TEST_F(DateFormatTest, PosixLocaleGivesThePosixSettingsAndLeavesNumbersInC)
 {
-    const char* oldLcAll = std::getenv("LC_ALL");
-    const std::string restoreLcAll = oldLcAll ? oldLcAll : "";
-    setenv("LC_ALL", "C", 1);
     formatSettings().decimalSeparator = QLatin1Char(',');
     formatSettings().localeDateFormat = QStringLiteral("%d.%m.%Y");
-
-    initFormatSettingsFromLocale();
-
-    if (oldLcAll)
-        setenv("LC_ALL", restoreLcAll.c_str(), 1);
-    else
-        unsetenv("LC_ALL");
+    {
+        const testing_support::ScopedEnvironmentVariable posix("LC_ALL", "C");
+        initFormatSettingsFromLocale();
+    }
     const FormatSettings& fs = formatSettings();
     EXPECT_EQ(fs.decimalSeparator, QLatin1Char('.'));
     EXPECT_EQ(fs.localeDateFormat, QStringLiteral("%m/%d/%y"));

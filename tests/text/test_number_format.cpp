@@ -1,3 +1,4 @@
+#include "common/format_guards.h"
 #include "text/format_settings.h"
 #include "text/number_format.h"
 
@@ -8,18 +9,7 @@
 
 namespace {
 
-// Restores the decimal separator that a test changed.
-class SeparatorGuard {
-public:
-    explicit SeparatorGuard(QChar separator) : m_saved(formatSettings().decimalSeparator)
-    {
-        formatSettings().decimalSeparator = separator;
-    }
-    ~SeparatorGuard() { formatSettings().decimalSeparator = m_saved; }
-
-private:
-    QChar m_saved;
-};
+using testing_support::ScopedDecimalSeparator;
 
 struct PatternCase {
     double value;
@@ -65,7 +55,7 @@ TEST(NumberFormat, PatternsRoundOnTheExactValue)
 
 TEST(NumberFormat, PatternsUseTheLocaleSeparator)
 {
-    SeparatorGuard comma(QLatin1Char(','));
+    ScopedDecimalSeparator comma(QLatin1Char(','));
     EXPECT_EQ(formatOneDecimalOptional(12.25), QStringLiteral("12,3"));
     EXPECT_EQ(formatPercent(-31.45), QStringLiteral("-31,4%"));
     EXPECT_EQ(formatOneDecimal(8), QStringLiteral("8,0"));
@@ -107,7 +97,7 @@ TEST(NumberFormat, GeneralForm)
     EXPECT_EQ(formatGeneral(std::nan("")), QStringLiteral("Nan"));
     EXPECT_EQ(formatOneDecimal(std::numeric_limits<double>::infinity()), QStringLiteral("+Inf"));
 
-    SeparatorGuard comma(QLatin1Char(','));
+    ScopedDecimalSeparator comma(QLatin1Char(','));
     EXPECT_EQ(formatGeneral(12.5), QStringLiteral("12,5"));
     EXPECT_EQ(formatGeneral(1.5e20), QStringLiteral("1,5E20"));
 }
@@ -152,7 +142,7 @@ TEST(NumberFormat, ParseFloatRejectsNonNumbers)
 
 TEST(NumberFormat, ParseFloatFollowsTheLocaleSeparator)
 {
-    SeparatorGuard comma(QLatin1Char(','));
+    ScopedDecimalSeparator comma(QLatin1Char(','));
     double value = 0;
     ASSERT_TRUE(parseFloat(QStringLiteral("12,5"), value));
     EXPECT_EQ(value, 12.5);

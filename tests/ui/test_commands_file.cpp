@@ -53,7 +53,7 @@ protected:
     {
         QStringList titles;
         for (const auto& project : *window.portfolio().projects())
-            titles << project->Title;
+            titles << project.title;
         titles.sort();
         return titles;
     }

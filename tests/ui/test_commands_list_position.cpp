@@ -343,23 +343,23 @@ TEST_F(ListPosition, ThePlateIsCentredInTheSmallerImageAndThePointerFollowsIt)
         findByRole(w, role::pages)->setCurrentWidget(findByRole(w, role::plateTab));
         QCoreApplication::processEvents();
         findByRole(w, role::plate)->repaint();
-        return w.portfolio().projects()->at(0)->Rect;
+        return findByRole(w, role::plate)->shownGeometry().strips.at(0).rect;
     };
     auto hoverAt = [&w](QPoint at) {
         QMouseEvent move(QEvent::MouseMove, at, findByRole(w, role::plate)->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(findByRole(w, role::plate), &move);
-        return w.portfolio().projects()->at(0)->Selected;
+        return findByRole(w, role::plate)->hoveredStrips() == plate::HoveredStrips{0};
     };
 
     // The page's size comes from the tab widget's frame and tab bar; the layout's
     // 1018 by 625 puts the plate at (309, 112).
-    const ProjectRect full = stripOfWhole();
+    const plate::StripRect full = stripOfWhole();
     const QSize page = findByRole(w, role::plateTab)->size();
     EXPECT_EQ(full.left, (page.width() - 400) / 2);
     EXPECT_EQ(full.top, (page.height() - 400) / 2);
 
     findByRole(w, role::listAtBottom)->trigger();
-    const ProjectRect bottom = stripOfWhole();
+    const plate::StripRect bottom = stripOfWhole();
     EXPECT_EQ(findByRole(w, role::plateTab)->size(), page);
     EXPECT_EQ(findByRole(w, role::plate)->size(), QSize(page.width(), page.height() - kBottomGridHeight - kPanelHeight));
     EXPECT_EQ(bottom.left, (page.width() - 400) / 2);

@@ -264,32 +264,46 @@ TEST(ErrorHandling, EveryEscapingErrorIsShownWithItsMessage)
 
 // --- the plate image -------------------------------------------------------------------------
 
-TEST(PlateViewControl, PaintsThePictureThenThePlateAndReportsThePointer)
+TEST(PlateViewControl, PaintsThePictureThenThePlateAndMarksTheStripUnderThePointer)
 {
-    PlateView image;
-    image.resize(100, 50);
+    // One High project of the whole 40-hour period: its strip is the plate.
+    const ProjectList projects{Project{QStringLiteral("{id}"), QStringLiteral("All"), 40.0, 1, 1, 1, QString()}};
+    PortfolioFigures figures;
+    figures.totalHours = 40.0;
+    figures.capacity = 40.0;
+    PlateView view;
+    view.resize(600, 500);
     QImage blue(4, 4, QImage::Format_RGB32);
     blue.fill(Qt::blue);
-    image.setPicture(blue);
-    // The plate is drawn after the picture, on the same painter.
-    QObject::connect(&image, &PlateView::paintPlate,
-                     [](QPainter& painter) { painter.fillRect(QRect(0, 0, 10, 10), Qt::green); });
-    QImage canvas(100, 50, QImage::Format_RGB32);
+    view.setPicture(blue);
+    view.setContent([&] {
+        plate::PlateInput input;
+        input.projects = &projects;
+        input.figures = figures;
+        input.periodText = QStringLiteral("40");
+        return input;
+    });
+    QImage canvas(600, 500, QImage::Format_RGB32);
     canvas.fill(Qt::black);
-    image.render(&canvas);
-    EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::green));
-    EXPECT_EQ(canvas.pixelColor(50, 30), QColor(Qt::blue)) << "the picture is stretched over the control";
-    EXPECT_EQ(canvas.pixelColor(99, 49), QColor(Qt::blue));
+    view.render(&canvas);
+    EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::blue)) << "the picture is stretched over the view";
+    EXPECT_EQ(canvas.pixelColor(599, 499), QColor(Qt::blue));
+    const plate::StripRect strip = view.shownGeometry().strips.at(0).rect;
+    EXPECT_EQ(strip.left, 100);
+    EXPECT_EQ(strip.top, 50);
+    EXPECT_EQ(canvas.pixelColor(strip.left + 20, strip.top + 20), QColor(0, 0, 255)) << "the High strip over it";
 
-    std::vector<QPoint> moves;
     int clicks = 0;
-    QObject::connect(&image, &PlateView::mouseMoved, [&](int x, int y) { moves.emplace_back(x, y); });
-    QObject::connect(&image, &PlateView::clicked, [&] { ++clicks; });
-    EXPECT_TRUE(image.hasMouseTracking()) << "moves are reported without a button held";
-    QMouseEvent move(QEvent::MouseMove, QPointF(7, 9), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&image, &move);
-    QTest::mouseClick(&image, Qt::LeftButton, {}, QPoint(20, 20));
-    QTest::mouseClick(&image, Qt::RightButton, {}, QPoint(20, 20));
+    QObject::connect(&view, &PlateView::clicked, [&] { ++clicks; });
+    EXPECT_TRUE(view.hasMouseTracking()) << "moves are reported without a button held";
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 250), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    EXPECT_EQ(view.hoveredStrips(), plate::HoveredStrips{0});
+    EXPECT_EQ(view.cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(20, 20));
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(moves, (std::vector<QPoint>{QPoint(7, 9)}));
+    // New content: nothing is marked until the pointer moves again.
+    view.contentChanged();
+    EXPECT_TRUE(view.hoveredStrips().empty());
 }

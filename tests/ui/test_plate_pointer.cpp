@@ -19,30 +19,33 @@ const std::vector<NewRow> kPlateProjects{{1, "Big", 20, 1, 1, ""}, {2, "Mid", 10
 
 class PlatePointer : public ::testing::Test {
 protected:
-    PlatePointer() : program(kPlateProjects)
+    explicit PlatePointer(const std::vector<NewRow>& rows = kPlateProjects) : program(rows)
     {
         findByRole(program.main(), role::pages)->setCurrentWidget(findByRole(program.main(), role::plateTab));
         QCoreApplication::processEvents();
         paintPlate();
     }
 
-    // Paints the plate on the screen, which stores every strip's rectangle.
     void paintPlate()
     {
         plateView()->repaint();
         QCoreApplication::processEvents();
     }
     PlateView* plateView() { return findByRole(program.main(), role::plate); }
-    TProject& project(const QString& title)
+    std::size_t indexOf(const QString& title)
     {
-        for (auto& p : *program.main().portfolio().projects())
-            if (p->Title == title)
-                return *p;
+        const ProjectList& list = *program.main().portfolio().projects();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i].title == title)
+                return i;
         throw std::runtime_error("no such project");
     }
+    Project& project(const QString& title) { return (*program.main().portfolio().projects())[indexOf(title)]; }
+    // Where the strip lies on the screen's plate.
+    plate::StripRect rectOf(const QString& title) { return plateView()->shownGeometry().strips.at(indexOf(title)).rect; }
     QPoint centre(const QString& title)
     {
-        const ProjectRect r = project(title).Rect;
+        const plate::StripRect r = rectOf(title);
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     void moveTo(QPoint at, Qt::MouseButtons buttons = Qt::NoButton)
@@ -54,9 +57,8 @@ protected:
     QStringList flagged()
     {
         QStringList titles;
-        for (auto& p : *program.main().portfolio().projects())
-            if (p->Selected)
-                titles << p->Title;
+        for (std::size_t i : plateView()->hoveredStrips())
+            titles << program.main().portfolio().projects()->at(i).title;
         return titles;
     }
     Qt::CursorShape cursor() { return plateView()->cursor().shape(); }
@@ -66,19 +68,19 @@ protected:
 
 } // namespace
 
-TEST_F(PlatePointer, StripsHaveTheirRectanglesAfterAPaint)
+TEST_F(PlatePointer, StripsLieOneBelowTheOtherOnTheScreensPlate)
 {
-    const ProjectRect big = project("Big").Rect;
-    const ProjectRect mid = project("Mid").Rect;
+    const plate::StripRect big = rectOf("Big");
+    const plate::StripRect mid = rectOf("Mid");
     ASSERT_LT(big.top, big.bottom);
     ASSERT_LT(big.left, big.right);
     EXPECT_EQ(big.bottom, mid.top); // adjacent strips share the line between them
-    EXPECT_EQ(project("Zero").Rect.top, project("Zero").Rect.bottom);
+    EXPECT_EQ(rectOf("Zero").top, rectOf("Zero").bottom);
 }
 
 TEST_F(PlatePointer, HoverMarksTheStripUnderThePointerStrictly)
 {
-    const ProjectRect big = project("Big").Rect;
+    const plate::StripRect big = rectOf("Big");
     const int midY = (big.top + big.bottom) / 2;
     const int midX = (big.left + big.right) / 2;
     struct Case {
@@ -94,7 +96,7 @@ TEST_F(PlatePointer, HoverMarksTheStripUnderThePointerStrictly)
         {"on the right edge", {big.right, midY}, {}},
         {"on the top edge", {midX, big.top}, {}},
         {"just inside the corner", {big.left + 1, big.top + 1}, {"Big"}},
-        {"on the strip of no height", {midX, project("Zero").Rect.top}, {}},
+        {"on the strip of no height", {midX, rectOf("Zero").top}, {}},
         {"outside the plate", {2, 2}, {}},
     };
     for (const Case& c : cases) {
@@ -197,7 +199,7 @@ TEST_F(PlatePointer, NewFromThePlateMenuAddsAProject)
 TEST_F(PlatePointer, MarkedProjectMissingFromTheTableDoesNothing)
 {
     moveTo(centre("Big"));
-    project("Big").ID = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+    project("Big").id = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
     program.table().setRecNo(1);
     clickAt(centre("Big"));
     program.main().deleteMarkedProject();
@@ -206,18 +208,23 @@ TEST_F(PlatePointer, MarkedProjectMissingFromTheTableDoesNothing)
     EXPECT_EQ(program.stored().size(), 3u);
 }
 
-TEST_F(PlatePointer, OverlappingStripsActOnTheLaterOne)
+class OverlappingStrips : public PlatePointer {
+protected:
+    // Negative hours turn a strip over and put the strips after it higher up: "Over"
+    // lies on the lower half of "Big".
+    OverlappingStrips() : PlatePointer({{1, "Big", 20, 1, 1, ""}, {2, "Back", -10, 1, 1, ""}, {3, "Over", 10, 1, 1, ""}}) {}
+};
+
+TEST_F(OverlappingStrips, BothAreMarkedAndTheCommandsActOnTheLaterOne)
 {
-    // Two marks at once arise only from overlapping rectangles; set them directly.
-    for (auto& p : *program.main().portfolio().projects())
-        p->Rect = {10, 10, 100, 100};
-    moveTo({50, 50});
-    EXPECT_EQ(flagged().size(), 3);
-    const QString last = program.main().portfolio().projects()->back()->Title;
+    const plate::StripRect big = rectOf("Big");
+    const plate::StripRect over = rectOf("Over");
+    ASSERT_LT(big.top, over.top);
+    ASSERT_LT(over.top, big.bottom);
+    moveTo({(over.left + over.right) / 2, (over.top + big.bottom) / 2});
+    EXPECT_EQ(flagged(), (QStringList{"Big", "Over"}));
     program.main().deleteMarkedProject();
-    QStringList expected{"Big", "Mid", "Zero"};
-    expected.removeAll(last);
-    EXPECT_EQ(program.storedTitles(), expected);
+    EXPECT_EQ(program.storedTitles(), (QStringList{"Big", "Back"}));
 }
 
 TEST_F(PlatePointer, PlateShortcutsNeverFire)

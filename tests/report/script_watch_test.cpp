@@ -1,0 +1,165 @@
+// Report scripts that do not finish or eat memory are stopped with a message.
+#include "report/report.h"
+#include "report/report_errors.h"
+#include "report/report_preview.h"
+#include "report/script_watch.h"
+
+#include "common/test_support.h"
+#include "report/report_fixtures.h"
+
+#include <KReportRenderObjects>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace report_fixtures;
+
+namespace {
+
+std::unique_ptr<VectorSource> threeRows()
+{
+    return std::make_unique<VectorSource>(QStringList{"TITLE"},
+                                          QVector<QVariantList>{{"Alpha"}, {"Bravo"}, {"Charlie"}});
+}
+
+// Answers every modal message box shown while it lives, from a timer inside the box's
+// own event loop, after `delay`; records the texts it saw.
+class ModalAnswerer {
+public:
+    explicit ModalAnswerer(std::chrono::milliseconds delay, QMessageBox::StandardButton answer = QMessageBox::Yes)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, delay, answer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box == m_answering)
+                return;
+            m_answering = box;
+            texts << box->text();
+            QTimer::singleShot(delay, box, [box, answer] { box->done(answer); });
+        });
+        m_timer.start();
+    }
+
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+    QMessageBox* m_answering = nullptr;
+};
+
+class ScriptWatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        report.scriptBounds.stall = std::chrono::milliseconds(300);
+        report.runPreview = [this](ReportPreviewDialog&) { ++previews; };
+    }
+
+    void load(const QString& header, const QString& detail)
+    {
+        const QString path = dir.filePath("default.lrf");
+        ASSERT_TRUE(testing_support::writeFileBytes(path, makeTemplate(header, detail, {})));
+        report.LoadFromFile(path);
+    }
+
+    // Prepares and shows, as Print does; returns the message that ended it, if any.
+    std::string print()
+    {
+        try {
+            report.PrepareReport(threeRows());
+            report.ShowPreparedReport(nullptr);
+        } catch (const ReportPrintError& e) {
+            return e.what();
+        }
+        return {};
+    }
+
+    QTemporaryDir dir;
+    frReport report;
+    int previews = 0;
+};
+
+const char* const kStalled = "The report's script ran for more than 0.3 seconds without finishing and was stopped.";
+
+} // namespace
+
+TEST_F(ScriptWatchTest, EndlessLoopsAreStoppedWithAMessageAndNoPreview)
+{
+    struct Case {
+        const char* name;
+        QString header;
+        QString detail;
+    };
+    const Case cases[] = {
+        {"in the detail", {}, fieldItem("f", "TITLE", 0, 0, 100) + fieldItem("loop", "=while (true) {}", 120, 0, 100)},
+        {"in the page header", fieldItem("loop", "=for (;;) {}", 0, 0, 100), fieldItem("f", "TITLE", 0, 0, 100)},
+        {"in a function", {}, fieldItem("loop", "=(function f() { while (1) { Math.sqrt(2); } })()", 0, 0, 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.header, c.detail);
+        // KReport's own question about the failed evaluation is answered by the watch;
+        // this one only keeps a fault from hanging the test.
+        ModalAnswerer fallback(std::chrono::milliseconds(2000));
+        EXPECT_EQ(print(), kStalled);
+        EXPECT_EQ(previews, 0);
+        EXPECT_EQ(report.preparedPageCount(), 0);
+        EXPECT_TRUE(fallback.texts.isEmpty()) << fallback.texts.join('\n').toStdString();
+    }
+}
+
+TEST_F(ScriptWatchTest, AllocationLoopIsStoppedBeforeItEndsTheProgram)
+{
+    report.scriptBounds.stall = std::chrono::milliseconds(60000);
+    report.scriptBounds.memoryBytes = std::int64_t(200) * 1024 * 1024;
+    load({}, fieldItem("grow", "=(function () { var a = []; while (true) { a.push(new Array(100000).fill(1)); } })()",
+                       0, 0, 100));
+    ModalAnswerer fallback(std::chrono::milliseconds(2000));
+    EXPECT_EQ(print(), "The report's script used more than 200 MiB of memory and was stopped.");
+    EXPECT_EQ(previews, 0);
+    EXPECT_TRUE(fallback.texts.isEmpty());
+}
+
+TEST_F(ScriptWatchTest, NextPreparationRunsScriptsAgain)
+{
+    load({}, fieldItem("loop", "=while (true) {}", 0, 0, 100));
+    ModalAnswerer fallback(std::chrono::milliseconds(2000));
+    EXPECT_EQ(print(), kStalled);
+
+    load(fieldItem("page", "='Page ' + constants.PageNumber()", 0, 0, 100), fieldItem("f", "TITLE", 0, 0, 100));
+    EXPECT_EQ(print(), "");
+    EXPECT_EQ(previews, 1);
+    QStringList texts;
+    const OROPage* page = report.preparedDocument()->page(0);
+    for (int i = 0; i < page->primitiveCount(); ++i) {
+        if (auto* text = dynamic_cast<const OROTextBox*>(page->primitive(i)))
+            texts << text->text();
+    }
+    EXPECT_EQ(texts, (QStringList{"Page 1", "Alpha", "Bravo", "Charlie"}));
+}
+
+TEST_F(ScriptWatchTest, OrdinaryScriptErrorsKeepTheirQuestionAndTheUserMayTakeTime)
+{
+    // A script error is KReport's to report; while its question waits for the user
+    // (longer than the stall bound here), the script is not counted as stalled.
+    load({}, fieldItem("f", "TITLE", 0, 0, 100) + fieldItem("bad", "=noSuchFunction()", 120, 0, 100));
+    ModalAnswerer user(std::chrono::milliseconds(700));
+    EXPECT_EQ(print(), "");
+    ASSERT_EQ(user.texts.size(), 1);
+    EXPECT_TRUE(user.texts[0].startsWith("Cannot evaluate script")) << user.texts[0].toStdString();
+    EXPECT_EQ(previews, 1);
+}
+
+TEST(ResidentMemory, IsReadAndGrowsWithAllocations)
+{
+    const std::int64_t before = residentMemoryBytes();
+    ASSERT_GT(before, 0);
+    std::vector<char> block(64 * 1024 * 1024, 1);
+    EXPECT_GE(residentMemoryBytes() - before, std::int64_t(32) * 1024 * 1024);
+    EXPECT_EQ(block[12345], 1);
+}

@@ -1,0 +1,231 @@
+// The structural check of report templates: sections, nesting, declarations, size.
+#include "report/report.h"
+#include "report/report_designer.h"
+#include "report/report_template.h"
+#include "report/template_check.h"
+
+#include "common/test_support.h"
+#include "report/report_fixtures.h"
+
+#include <KReportDesigner>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A template whose body holds `body` as it is.
+QByteArray withBody(const QString& body)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<report:content xmlns:report=\"http://kexi-project.org/report/2.0\""
+                          " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\">\n"
+                          "<report:page-style report:page-size=\"A4\">predefined</report:page-style>\n"
+                          "<report:body>\n%1\n</report:body>\n</report:content>\n")
+        .arg(body)
+        .toUtf8();
+}
+
+QString section(const QString& typeAttribute)
+{
+    return QStringLiteral("<report:section %1 svg:height=\"20pt\"/>").arg(typeAttribute);
+}
+
+QString typed(const char* type)
+{
+    return section(QStringLiteral("report:section-type=\"%1\"").arg(QLatin1String(type)));
+}
+
+QString detailBlock(const QString& inside = typed("detail"))
+{
+    return QStringLiteral("<report:detail>%1</report:detail>").arg(inside);
+}
+
+// A detail block with a group around the detail section, as KReport writes groups.
+QString groupedDetailBlock()
+{
+    return detailBlock(QStringLiteral("<report:group report:group-column=\"PRIORITY\" report:group-sort=\"ascending\">") +
+                       typed("group-header") + typed("group-footer") + QStringLiteral("</report:group>") +
+                       typed("detail"));
+}
+
+// The check's message, or "" when the template passes.
+std::string checkMessage(const QByteArray& bytes)
+{
+    try {
+        parseReportTemplate(bytes);
+    } catch (const ReportTemplateError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+// Elements nested `depth` levels deep inside the root, written without recursion.
+QByteArray nested(int depth)
+{
+    QByteArray bytes = "<report:content>";
+    bytes.reserve(depth * 7 + 40);
+    for (int i = 0; i < depth; ++i)
+        bytes += "<a>";
+    for (int i = 0; i < depth; ++i)
+        bytes += "</a>";
+    bytes += "</report:content>";
+    return bytes;
+}
+
+struct BadSectionCase {
+    const char* name;
+    QString body;
+    const char* message;
+};
+
+std::vector<BadSectionCase> badSectionCases()
+{
+    return {
+        {"unknown type in the body", typed("header-page-sometimes") + detailBlock(),
+         "The report template has a section of unknown type \"header-page-sometimes\" (line 5)."},
+        {"no type in the body", section(QString()) + detailBlock(),
+         "The report template has a section without a type (line 5)."},
+        {"empty type in the body", section("report:section-type=\"\"") + detailBlock(),
+         "The report template has a section without a type (line 5)."},
+        {"unknown type in the detail block", detailBlock(typed("details")),
+         "The report template has a section of unknown type \"details\" (line 5)."},
+        {"no type in the detail block", detailBlock(section(QString())),
+         "The report template has a section without a type (line 5)."},
+        {"detail section in the body", typed("detail"),
+         "The report template has a detail section outside its detail block (line 5)."},
+        {"detail section in the body beside a detail block", detailBlock() + QStringLiteral("\n") + typed("detail"),
+         "The report template has a detail section outside its detail block (line 6)."},
+        {"detail section in a group",
+         detailBlock(QStringLiteral("<report:group>") + typed("detail") + QStringLiteral("</report:group>")),
+         "The report template has a detail section outside its detail block (line 5)."},
+        {"detail section inside an item",
+         QStringLiteral("<report:section report:section-type=\"header-page-any\"><report:label>") + typed("detail") +
+             QStringLiteral("</report:label></report:section>") + detailBlock(),
+         "The report template has a detail section outside its detail block (line 5)."},
+        {"page header in the detail block", detailBlock(typed("header-page-any") + typed("detail")),
+         "The report template has a \"header-page-any\" section where it does not belong (line 5)."},
+        {"group header in the body", typed("group-header") + detailBlock(),
+         "The report template has a \"group-header\" section where it does not belong (line 5)."},
+    };
+}
+
+} // namespace
+
+TEST(TemplateCheck, AcceptsTheShippedBlankAndGroupedTemplates)
+{
+    EXPECT_NO_THROW(parseReportTemplate(
+        testing_support::readFileBytes(testing_support::sourcePath("defaults/default.lrf"))));
+    EXPECT_NO_THROW(blankReportTemplate());
+    EXPECT_EQ(checkMessage(withBody(typed("header-page-first") + typed("footer-report") + groupedDetailBlock())),
+              "");
+    // A body without any section, and one with an empty detail block, are left to the
+    // designer's own completion (see ensureDetailSection).
+    EXPECT_EQ(checkMessage(withBody(QString())), "");
+    EXPECT_EQ(checkMessage(withBody(detailBlock(QString()))), "");
+    // Entities every XML document may use are no declaration of their own.
+    EXPECT_EQ(checkMessage(withBody(QStringLiteral("<report:section report:section-type=\"header-page-any\">"
+                                                   "<report:label report:caption=\"R&amp;D &lt;1&gt;\"/>"
+                                                   "</report:section>"))),
+              "");
+}
+
+TEST(TemplateCheck, RefusesSectionsTheDesignerCannotShow)
+{
+    for (const BadSectionCase& c : badSectionCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(checkMessage(withBody(c.body)), c.message);
+    }
+}
+
+TEST(TemplateCheck, RefusesDeepNestingWithoutRecursing)
+{
+    // 50,000 levels: a parser that recursed per level would overflow its stack.
+    const QByteArray deep = nested(50000);
+    EXPECT_EQ(checkMessage(deep),
+              QStringLiteral("The report template is nested more than %1 levels deep (line 1).")
+                  .arg(kTemplateMaxDepth)
+                  .toStdString());
+    // The bound itself is accepted: the root and the levels inside it.
+    EXPECT_EQ(checkMessage(nested(kTemplateMaxDepth - 1)), "");
+    EXPECT_FALSE(checkMessage(nested(kTemplateMaxDepth)).empty());
+}
+
+TEST(TemplateCheck, RefusesDocumentTypeDeclarationsAndEntities)
+{
+    // Nested entity definitions: expanded, the last one would be 10^9 "lol"s.
+    QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE report:content [\n<!ENTITY lol \"lol\">\n";
+    laughs += "<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n";
+    for (int i = 2; i <= 9; ++i) {
+        QByteArray definition = "<!ENTITY lol" + QByteArray::number(i) + " \"";
+        for (int k = 0; k < 10; ++k)
+            definition += "&lol" + QByteArray::number(i - 1) + ";";
+        laughs += definition + "\">\n";
+    }
+    laughs += "]>\n<report:content><report:title>&lol9;</report:title></report:content>\n";
+    EXPECT_EQ(checkMessage(laughs), "The report template has a document type declaration, which report templates "
+                                    "never have (line 13).");
+
+    const QByteArray plainDoctype = "<!DOCTYPE report:content>\n<report:content><report:body/></report:content>";
+    EXPECT_EQ(checkMessage(plainDoctype), "The report template has a document type declaration, which report "
+                                          "templates never have (line 1).");
+
+    // A reference to an entity nobody declared is refused too (by the parser).
+    const std::string undeclared =
+        checkMessage("<report:content><report:title>&lol;</report:title></report:content>");
+    EXPECT_NE(undeclared.find("(line 1, column"), std::string::npos) << undeclared;
+}
+
+TEST(TemplateCheck, RefusesAbsurdSizes)
+{
+    QByteArray huge = withBody(detailBlock());
+    huge.insert(huge.indexOf("<report:body>"), QByteArray(kTemplateMaxBytes, ' '));
+    EXPECT_EQ(checkMessage(huge), "The report template is larger than 16 MiB.");
+}
+
+// Print and the designer load the template through the same check: a bad section
+// ends the command with the message, and no designer is built on it.
+TEST(TemplateCheck, DesignerAndPrintRefuseBadSectionsWithTheirMessage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("default.lrf");
+    for (const BadSectionCase& c : badSectionCases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testing_support::writeFileBytes(path, withBody(c.body)));
+        frReport report;
+        bool designerOpened = false;
+        report.runDesigner = [&](ReportDesignerWindow&) { designerOpened = true; };
+        QString shown;
+        try {
+            report.LoadFromFile(path);
+            report.DesignReport(nullptr, nullptr);
+        } catch (const ReportTemplateError& e) {
+            shown = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(shown, QString::fromUtf8(c.message));
+        EXPECT_FALSE(designerOpened);
+        EXPECT_FALSE(report.hasReport());
+    }
+}
+
+TEST(TemplateCheck, DesignerOpensAndSavesAGroupedTemplate)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("default.lrf");
+    ASSERT_TRUE(testing_support::writeFileBytes(path, withBody(typed("header-page-any") + groupedDetailBlock())));
+    frReport report;
+    report.LoadFromFile(path);
+    bool opened = false;
+    report.runDesigner = [&](ReportDesignerWindow& window) {
+        opened = true;
+        window.show();
+        EXPECT_NE(window.designer()->detailSection(), nullptr);
+        window.save();
+    };
+    report.DesignReport(nullptr, nullptr);
+    EXPECT_TRUE(opened);
+    EXPECT_NO_THROW(parseReportTemplate(testing_support::readFileBytes(path)));
+}

@@ -3,9 +3,12 @@
 #include "controller/project_table_model.h"
 #include "controller/record_selection_model.h"
 #include "data/dataset.h"
+#include "files/file_replacement.h"
 #include "plan/project_list_text.h"
+#include "text/today.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 namespace {
 
@@ -49,7 +52,11 @@ bool PortfolioController::start(const QString& path)
 
 bool PortfolioController::load(const QString& path)
 {
-    return LoadPortfolio(m_session, path);
+    if (!LoadPortfolio(m_session, path))
+        return false;
+    // Hidden files that an interrupted save of ours left beside the portfolio go.
+    files::removeStaleTemporaryFiles(QFileInfo(path).absolutePath());
+    return true;
 }
 
 void PortfolioController::save()
@@ -75,7 +82,7 @@ bool PortfolioController::startNewPortfolio(const QString& defaultPath)
     m_table->open();
     m_view.setTitle(QString());
     m_view.setPeriod(kNewPortfolioPeriod); // no change event, no recalculation
-    m_view.setDate(QDate::currentDate());
+    m_view.setDate(today());
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "controller/project_table_model.h"
 #include "controller/record_selection_model.h"
 #include "data/dataset.h"
+#include "files/regular_file.h"
 #include "ui/application.h"
 #include "ui/closing_prompt.h"
 #include "ui/field_binding.h"
@@ -259,9 +260,8 @@ void MainWindow::connectCommands()
 
     // The About page follows links inside the page only.
     connect(m_ui->aboutBrowser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        QTextBrowser* about = m_ui->aboutBrowser;
-        if (!url.fragment().isEmpty() && (url.isRelative() || url.adjusted(QUrl::RemoveFragment) == about->source()))
-            about->scrollToAnchor(url.fragment());
+        if (!url.fragment().isEmpty() && (url.isRelative() || url.adjusted(QUrl::RemoveFragment) == m_aboutPage))
+            m_ui->aboutBrowser->scrollToAnchor(url.fragment());
     });
 }
 
@@ -273,8 +273,10 @@ void MainWindow::loadDefaultPortfolio()
     m_ui->printAction->setEnabled(true);
     m_ui->designReportAction->setEnabled(true);
     m_portfolio->start(programFolder() + QStringLiteral("default.prt"));
+    // Anything at that name is read: a picture that is not a regular file is refused
+    // with a message rather than skipped.
     const QString picture = programFolder() + QStringLiteral("default.jpg");
-    if (QFileInfo(picture).isFile())
+    if (QFileInfo::exists(picture))
         m_ui->plateView->loadPicture(picture);
 }
 
@@ -285,12 +287,23 @@ void MainWindow::showEvent(QShowEvent* event)
         return;
     try {
         applyStoredListPosition();
-        const QString page = programFolder() + QStringLiteral("index.html");
-        if (QFileInfo(page).isFile())
-            m_ui->aboutBrowser->setSource(QUrl::fromLocalFile(page));
+        showAboutPage(programFolder() + QStringLiteral("index.html"));
     } catch (...) {
         reportCurrentException();
     }
+}
+
+// The page is read only as a regular file of a sane size; what it refers to by a
+// relative name is looked up beside it.
+void MainWindow::showAboutPage(const QString& page)
+{
+    if (!QFileInfo::exists(page))
+        return; // no page: the About page stays empty, and nothing is said
+    const QByteArray html = files::readRegularFile(page, files::kPageMaxBytes);
+    QTextBrowser* about = m_ui->aboutBrowser;
+    about->setSearchPaths({QFileInfo(page).absolutePath()});
+    about->setHtml(QString::fromUtf8(html));
+    m_aboutPage = QUrl::fromLocalFile(page);
 }
 
 void MainWindow::applyStoredListPosition()

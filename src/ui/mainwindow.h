@@ -9,6 +9,7 @@
 //   mainwindow_report.cpp    printing and report design
 #include <QMainWindow>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
@@ -82,6 +83,7 @@ private:
     void setupReport();
     void loadDefaultPortfolio();
     void applyStoredListPosition();
+    void showAboutPage(const QString& page);
     void showFigures();
     void editCurrentRecord();
     bool settlePendingRecordBeforeClose();
@@ -102,6 +104,7 @@ private:
     QAction* m_changeMarkedAction = nullptr;
     QAction* m_deleteMarkedAction = nullptr;
     std::unique_ptr<ReportParts, ReportPartsDeleter> m_reportParts;
+    QUrl m_aboutPage; // the page the About page shows, for its links to itself
     bool m_listWindowWaitsForMainWindow = false;
     bool m_closed = false;
 };

@@ -1,5 +1,8 @@
 #include "ui/plate_view.h"
 
+#include "files/regular_file.h"
+
+#include <QBuffer>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -57,9 +60,12 @@ void PlateView::setPicture(const QImage& picture)
 
 void PlateView::loadPicture(const QString& path)
 {
-    // The extension decides the reader: a "default.jpg" that holds another format
-    // is not a readable picture.
-    QImageReader reader(path, "jpg");
+    // Only a regular file of a sane size is read (FileError otherwise). The
+    // extension decides the reader: a "default.jpg" that holds another format is not
+    // a readable picture.
+    QByteArray bytes = files::readRegularFile(path, files::kPictureMaxBytes);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "jpg");
     reader.setAutoDetectImageFormat(false);
     QImage picture = reader.read();
     if (picture.isNull())

@@ -39,7 +39,8 @@ public:
     const QImage& picture() const { return m_picture; }
     void setPicture(const QImage& picture);
     // Reads the file as a JPEG picture whatever it holds (the name says JPEG);
-    // throws PictureError and keeps the current picture when it cannot be read.
+    // throws files::FileError for what is not a regular file of a sane size and
+    // PictureError for what is no picture, keeping the current picture.
     void loadPicture(const QString& path);
 
     // The picture of the layout: 240 by 180, white.

@@ -14,6 +14,7 @@
 
 using commands_testing::answerNextFileDialog;
 using commands_testing::tableTitles;
+using commands_testing::typeIntoNextFileDialog;
 using startup_testing::ProjectRow;
 using startup_testing::StartupTest;
 
@@ -368,3 +369,40 @@ TEST_F(FileCommands, SaveAsThatFailsKeepsTheChosenPath)
 }
 
 } // namespace
+
+// --- the dialogs come up fresh every time ---------------------------------------------
+
+TEST_F(FileCommands, EachSaveAsAndOpenStartsWithAnEmptyNameAndLeavesNothingBehind)
+{
+    MainWindow& window = startWithTwoPortfolios();
+
+    auto typed = typeIntoNextFileDialog(folder, "good");
+    findByRole(window, role::saveAs)->trigger();
+    ASSERT_TRUE(typed->seen);
+    ASSERT_FALSE(typed->stayedOpen);
+    EXPECT_EQ(window.portfolio().fileName(), path("good.prt"));
+
+    // The next Save as: typing replaces whatever the box holds.
+    typed = typeIntoNextFileDialog(folder, "plan2");
+    findByRole(window, role::saveAs)->trigger();
+    ASSERT_TRUE(typed->seen);
+    EXPECT_TRUE(typed->nameAtShow.isEmpty() || typed->nameAtShowSelected) << typed->nameAtShow.toStdString();
+    EXPECT_EQ(window.portfolio().fileName(), path("plan2.prt"));
+    EXPECT_TRUE(QFile::exists(path("plan2.prt")));
+    EXPECT_TRUE(QFile::exists(path("plan2.dbf")));
+    EXPECT_FALSE(QFile::exists(path("good.prtplan2")));
+
+    // And Open after them.
+    typed = typeIntoNextFileDialog(folder, "work");
+    findByRole(window, role::open)->trigger();
+    ASSERT_TRUE(typed->seen);
+    EXPECT_TRUE(typed->nameAtShow.isEmpty() || typed->nameAtShowSelected) << typed->nameAtShow.toStdString();
+    EXPECT_EQ(window.portfolio().fileName(), path("work.prt"));
+
+    // No dialog and no completion pop-up of one is left anywhere.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.findChildren<QFileDialog*>().isEmpty());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_TRUE(!top->isVisible() || top == &window) << top->metaObject()->className();
+    EXPECT_TRUE(errors.empty());
+}

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 using startup_testing::ProjectRow;
 using startup_testing::StartupTest;
@@ -420,4 +421,44 @@ TEST(ListInEveryPlace, NewButtonGridAndDeleteKeyWork)
         EXPECT_TRUE(program.errors.empty());
         EXPECT_TRUE(program.allDialogActionsRan());
     }
+}
+
+// Notes, when the list window is shown, whether the main window is on the screen.
+class ListWindowShowWatcher : public QObject {
+public:
+    explicit ListWindowShowWatcher(MainWindow& main) : m_main(main) {}
+    int shows = 0;
+    bool mainWindowExposedAtFirstShow = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && shows++ == 0)
+            mainWindowExposedAtFirstShow = m_main.windowHandle() && m_main.windowHandle()->isExposed();
+        return false;
+    }
+
+private:
+    MainWindow& m_main;
+};
+
+TEST_F(ListPosition, AListWindowStartedWithThePortfolioComesUpAboveTheMainWindow)
+{
+    writeFile("default.prt", portfolioWithView("View=1\n"));
+    writeTable("default.dbf", {{1, "First", 10}});
+    MainWindow& w = start();
+    ListWindowShowWatcher watcher(w);
+    w.projectListWindow().installEventFilter(&watcher);
+    showMainWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(w.projectListWindow().isVisible());
+    // Shown only once the main window is on the screen, so it is stacked above it;
+    // and it belongs to the main window, which desktops keep it above.
+    EXPECT_EQ(watcher.shows, 1);
+    EXPECT_TRUE(watcher.mainWindowExposedAtFirstShow);
+    ASSERT_TRUE(w.projectListWindow().windowHandle());
+    EXPECT_EQ(w.projectListWindow().windowHandle()->transientParent(), w.windowHandle());
+    EXPECT_TRUE(findByRole(w, role::listInWindow)->isChecked());
 }

@@ -4,6 +4,8 @@
 #include "test_editing_fixture.h"
 #include "modal_answers.h"
 
+#include "common/test_support.h"
+
 #include "data/dataset.h"
 #include "ui/project_grid.h"
 
@@ -473,4 +475,89 @@ TEST_F(RefusedMove, AfterAPendingNewTheHighlightedRowIsTheNewRecord)
     EXPECT_EQ(program.table().recordCount(), 2);
     EXPECT_EQ(grid()->currentIndex().row(), program.table().recNo());
     EXPECT_EQ(highlightedRow(), program.table().recNo());
+}
+
+// --- closing with a project that could not be saved ------------------------------------
+
+namespace {
+
+class ClosingWithPendingProject : public Editing {
+protected:
+    // New Project whose hours cannot be written: the record stays pending.
+    void leavePendingProject()
+    {
+        program.whenDialogShows([](ProjectDialog& d) {
+            QTest::keyClicks(findByRole(d, role::title), "Pending");
+            BoundLineEdit* hours = findByRole(d, role::hours);
+            hours->selectAll();
+            QTest::keyClicks(hours, "1.2.3");
+            pressOk(d);
+        });
+        QTest::mouseClick(findByRole(program.main(), role::newButton), Qt::LeftButton);
+        ASSERT_EQ(program.errors, std::vector<QString>{"\"1.2.3\" is not a valid float"});
+        ASSERT_EQ(program.table().state(), DataSetState::dsInsert);
+    }
+    // Presses the button of the unsaved-project question with this object name.
+    static MessageBoxAnswerer::Choice press(const char* button)
+    {
+        return [button](QMessageBox& box) { return box.findChild<QAbstractButton*>(QString::fromLatin1(button)); };
+    }
+    QString prtPath() const { return program.tablePath().replace(".dbf", ".prt"); }
+};
+
+} // namespace
+
+TEST_F(ClosingWithPendingProject, APendingProjectThatCanBeSavedNowIsSavedByTheClose)
+{
+    leavePendingProject();
+    // The cause is gone (the value corrected, as a disk freed again would be).
+    findByRole(program.dialog(), role::hours)->setText("2.5");
+    MessageBoxAnswerer boxes;
+    EXPECT_TRUE(program.main().close());
+    EXPECT_TRUE(boxes.texts.isEmpty()) << "nothing to ask";
+    EXPECT_EQ(program.storedTitles(), (QStringList{"Alpha", "Beta", "Pending"}));
+    EXPECT_EQ(program.stored()[2].hours, "2.5");
+}
+
+TEST_F(ClosingWithPendingProject, KeepOpenLeavesTheWindowAndTheProjectAsTheyWere)
+{
+    leavePendingProject();
+    const QByteArray prtBefore = testing_support::readFileBytes(prtPath());
+    MessageBoxAnswerer boxes(press("keepOpenButton"));
+    EXPECT_FALSE(program.main().close());
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains("\"1.2.3\" is not a valid float")) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(program.main().isVisible());
+    EXPECT_EQ(program.table().state(), DataSetState::dsInsert);
+    EXPECT_TRUE(program.main().portfolio().projects()) << "the window goes on";
+    EXPECT_EQ(testing_support::readFileBytes(prtPath()), prtBefore) << "no save yet";
+}
+
+TEST_F(ClosingWithPendingProject, SaveAgainTriesOnceMoreAndDiscardDropsTheProject)
+{
+    leavePendingProject();
+    int asked = 0;
+    MessageBoxAnswerer boxes([&asked](QMessageBox& box) {
+        return box.findChild<QAbstractButton*>(++asked == 1 ? "saveAgainButton" : "discardButton");
+    });
+    EXPECT_TRUE(program.main().close());
+    EXPECT_EQ(boxes.texts.size(), 2) << "asked again after the second failure";
+    EXPECT_FALSE(program.main().isVisible());
+    EXPECT_EQ(program.storedTitles(), (QStringList{"Alpha", "Beta"}));
+    EXPECT_EQ(program.table().state(), DataSetState::dsBrowse);
+    EXPECT_TRUE(testing_support::readFileBytes(prtPath()).startsWith("[Portfolio]\nTitle=Test portfolio\n"));
+}
+
+TEST_F(ClosingWithPendingProject, TheQuestionOffersTheThreeChoices)
+{
+    leavePendingProject();
+    QStringList buttons;
+    MessageBoxAnswerer boxes([&buttons](QMessageBox& box) {
+        for (QAbstractButton* b : box.buttons())
+            buttons << b->text();
+        return box.findChild<QAbstractButton*>("keepOpenButton");
+    });
+    program.main().close();
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Discard", "Keep Window Open", "Save Again"}));
 }

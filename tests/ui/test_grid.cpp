@@ -257,3 +257,17 @@ TEST(GridWalk, ACopyToTheClipboardMovesTheGridOnce)
     EXPECT_EQ(grid->currentIndex().row(), 119);
     EXPECT_EQ(program.table().recNo(), 119);
 }
+
+class NotesWithLineBreaks : public GridOverTable {
+protected:
+    NotesWithLineBreaks() : GridOverTable({{1, "Multi", 1, 1, 1, "first line\nsecond line\r\nthird"}}) {}
+};
+
+TEST_F(NotesWithLineBreaks, ShowOnOneLineOfTheirRow)
+{
+    EXPECT_EQ(cell(0, 5), "first line second line  third");
+    EXPECT_EQ(grid->rowHeight(0), grid->verticalHeader()->defaultSectionSize());
+    // The table keeps the breaks.
+    data.table.setRecNo(0);
+    EXPECT_EQ(data.table.fieldByName("NOTES").asString(), "first line\nsecond line\r\nthird");
+}

@@ -307,3 +307,19 @@ TEST(PlateViewControl, PaintsThePictureThenThePlateAndMarksTheStripUnderThePoint
     view.contentChanged();
     EXPECT_TRUE(view.hoveredStrips().empty());
 }
+
+// --- the title ----------------------------------------------------------------------------
+
+TEST_F(StartupTest, TheTitleHasNoLengthLimit)
+{
+    const QString longTitle(40000, QLatin1Char('t'));
+    writeDefaultPortfolio({}, "[Portfolio]\nTitle=" + longTitle.toUtf8() + "\nPeriod=40\n");
+    MainWindow& window = startAndShow();
+    QLineEdit* title = findByRole(window, role::portfolioTitle);
+    EXPECT_EQ(title->text(), longTitle);
+    title->end(false);
+    QTest::keyClicks(title, "!");
+    EXPECT_EQ(title->text().size(), 40001);
+    window.savePortfolio();
+    EXPECT_TRUE(readFile(QStringLiteral("default.prt")).contains("Title=" + longTitle.toUtf8() + "!\n"));
+}

@@ -275,3 +275,63 @@ TEST(PlateViewClick, ADoubleClickIsOneClick)
     send(QEvent::MouseButtonRelease, Qt::NoButton);
     EXPECT_EQ(clicks, 1);
 }
+
+// --- repainting --------------------------------------------------------------------------
+
+namespace {
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(PlatePointer, ThePlateIsPaintedAgainOnlyWhenTheMarkedStripsChange)
+{
+    PaintCounter counter(plateView());
+    const QPoint big = centre("Big");
+    auto moveAndSettle = [&](QPoint at) {
+        moveTo(at);
+        QCoreApplication::processEvents();
+    };
+    moveAndSettle(big);
+    const int afterFirstMark = counter.paints;
+    EXPECT_GE(afterFirstMark, 1);
+    moveAndSettle(big + QPoint(3, 2));
+    moveAndSettle(big + QPoint(-3, 1));
+    EXPECT_EQ(counter.paints, afterFirstMark) << "the same strip stays marked: nothing to paint";
+    moveAndSettle(centre("Mid"));
+    EXPECT_GT(counter.paints, afterFirstMark);
+    const int afterSecondMark = counter.paints;
+    moveAndSettle({2, 2});
+    moveAndSettle({3, 3});
+    EXPECT_EQ(counter.paints, afterSecondMark + 1) << "off the strips once, then nothing changes";
+}
+
+TEST_F(PlatePointer, PaintingThePlateChangesNothingOfTheList)
+{
+    const ProjectList before = *program.main().portfolio().projects();
+    moveTo(centre("Mid"));
+    paintPlate();
+    QImage picture(600, 600, QImage::Format_RGB32);
+    plateView()->render(&picture);
+    const ProjectList& after = *program.main().portfolio().projects();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].id, before[i].id);
+        EXPECT_EQ(after[i].title, before[i].title);
+        EXPECT_EQ(after[i].hours, before[i].hours);
+    }
+    EXPECT_EQ(flagged(), QStringList{"Mid"});
+}

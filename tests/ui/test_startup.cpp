@@ -8,8 +8,11 @@
 #include "ui/plate_view.h"
 #include "ui/project_list_window.h"
 
+#include <QDir>
 #include <QImage>
 #include <QTextBrowser>
+
+#include <sys/stat.h>
 
 using startup_testing::ProjectRow;
 using startup_testing::StartupTest;
@@ -207,4 +210,23 @@ TEST_F(StartupTest, TheShippedDefaultsStartCleanly)
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillon [") + path(QStringLiteral("default.prt")) + QStringLiteral("]"));
     EXPECT_FALSE(findByRole(window, role::about)->toPlainText().isEmpty());
+}
+
+// --- files that are not regular files ---------------------------------------------------
+
+TEST_F(StartupTest, APictureOrPageThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    writeDefaultPortfolio({{1, QStringLiteral("A"), 4.0}});
+    // A FIFO would block any reader that opens it; a folder cannot be read at all.
+    ASSERT_EQ(::mkfifo(path(QStringLiteral("default.jpg")).toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("index.html")));
+    MainWindow& window = startAndShow();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(errors[0].contains(path(QStringLiteral("default.jpg")))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].contains(path(QStringLiteral("index.html")))) << errors[1].toStdString();
+    EXPECT_EQ(findByRole(window, role::plate)->picture().size(), QSize(240, 180));
+    EXPECT_TRUE(findByRole(window, role::about)->toPlainText().isEmpty());
+    // Start-up went on.
+    EXPECT_EQ(findByRole(window, role::workload)->text(), QStringLiteral("4"));
+    EXPECT_TRUE(window.isVisible());
 }

@@ -103,7 +103,9 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
-    // The windows bound to the table go before the controller that owns it.
+    // Nothing shown may reach the controller once it is gone; the windows bound to
+    // the table go before the controller that owns it.
+    m_ui->plateView->setContent({});
     delete m_listWindow;
     delete m_dialog;
     delete m_binding;

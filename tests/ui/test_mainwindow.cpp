@@ -234,7 +234,7 @@ TEST(ErrorHandling, EndingTheProgramLeavesAtOnce)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            setErrorPrompt([](const QString&) { return ErrorChoice::EndProgram; });
+            const ScopedErrorPrompt endAtOnce([](const QString&) { return ErrorChoice::EndProgram; });
             try {
                 throw std::runtime_error("boom");
             } catch (...) {

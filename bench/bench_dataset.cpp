@@ -1,89 +1,22 @@
 // The project table at 1k, 10k and 100k records: open plus a full walk against a
-// plain sequential read of the same file, a post followed by the recalculation, and
-// a locate of the last identifier. Every operation should grow linearly, and the
-// walk should cost at most three plain reads.
+// plain sequential read of the same file, a post followed by the recalculation at a
+// fixed table size, the load (open plus recalculation) and a locate of the last
+// identifier. Every operation should grow linearly.
+#include "bench_checksum.h"
+#include "bench_tables.h"
+
 #include "data/dataset.h"
-#include "data/dbf_format.h"
-#include "data/project_table.h"
 #include "plan/recalc.h"
 
-#include <QByteArray>
-#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <map>
-#include <memory>
 #include <vector>
 
 namespace {
-
-QString idOf(int i)
-{
-    return QStringLiteral("{%1-0000-4000-8000-000000000000}").arg(i, 8, 16, QLatin1Char('0')).toUpper();
-}
-
-// Writes a table of `count` projects straight as bytes (posting them one by one
-// would measure the appends instead).
-QString makeTable(const QString& folder, int count)
-{
-    const QString path = QStringLiteral("%1/table_%2.dbf").arg(folder).arg(count);
-    if (QFile::exists(path))
-        return path;
-    dbf::Header header;
-    header.columns = projectTableColumns();
-    header.recordCount = std::uint32_t(count);
-    QByteArray bytes = dbf::encodeHeader(header, QDate::currentDate());
-    std::vector<char> record(std::size_t(header.recordLength));
-    auto column = [&](const char* name) { return header.columns[std::size_t(header.columnIndex(name))]; };
-    for (int i = 0; i < count; ++i) {
-        std::fill(record.begin(), record.end(), ' ');
-        char* r = record.data();
-        const auto priority = column("PRIORITY");
-        dbf::encodeInteger(r + priority.offset, priority.width, 1 + i % 3);
-        const auto title = column("TITLE");
-        dbf::encodeText(r + title.offset, title.width, QStringLiteral("Project number %1 of the portfolio").arg(i), title.width);
-        const auto compl_ = column("COMPL");
-        dbf::encodeInteger(r + compl_.offset, compl_.width, 1 + i % 3);
-        const auto stress = column("STRESS");
-        dbf::encodeInteger(r + stress.offset, stress.width, 1 + (i / 3) % 3);
-        const auto notes = column("NOTES");
-        dbf::encodeText(r + notes.offset, notes.width, QStringLiteral("Notes of project %1: meet the team, write it up.").arg(i), notes.width);
-        const auto id = column("ID");
-        dbf::encodeText(r + id.offset, id.width, idOf(i), id.width);
-        const auto hours = column("HOURS");
-        dbf::encodeFloat(r + hours.offset, hours.width, 0.25 * (i % 97));
-        bytes.append(record.data(), int(record.size()));
-    }
-    bytes.append(dbf::kEndOfFile);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return {};
-    return path;
-}
-
-// One folder of tables for the whole run.
-QString tableFor(int count)
-{
-    static QTemporaryDir dir;
-    static std::map<int, QString> paths;
-    auto& path = paths[count];
-    if (path.isEmpty())
-        path = makeTable(dir.path(), count);
-    return path;
-}
-
-std::unique_ptr<DataSet> projectTable(const QString& path)
-{
-    auto table = std::make_unique<DataSet>();
-    setupProjectTable(*table);
-    table->setTableName(path);
-    return table;
-}
 
 // The baseline: the file's bytes read front to back into a small buffer.
 std::int64_t readPlainly(const QString& path, std::vector<char>& buffer)
@@ -101,7 +34,7 @@ std::int64_t readPlainly(const QString& path, std::vector<char>& buffer)
 
 void BM_PlainRead(benchmark::State& state)
 {
-    const QString path = tableFor(int(state.range(0)));
+    const QString path = benchTable(int(state.range(0)));
     std::vector<char> buffer(1 << 16);
     std::int64_t bytes = 0;
     for (auto _ : state)
@@ -109,36 +42,12 @@ void BM_PlainRead(benchmark::State& state)
     state.SetBytesProcessed(bytes);
 }
 
-// Seconds of one plain read of the file, the best of several.
-double plainReadSeconds(const QString& path)
-{
-    std::vector<char> buffer(1 << 16);
-    double best = 1e9;
-    for (int i = 0; i < 20; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        readPlainly(path, buffer);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
-// Reads every column of the current record, as the recalculation and the
-// clipboard do.
-double readEveryColumn(DataSet& table)
-{
-    benchmark::DoNotOptimize(table.fieldByName(QStringLiteral("ID")).asString());
-    benchmark::DoNotOptimize(table.fieldByName(QStringLiteral("TITLE")).asString());
-    benchmark::DoNotOptimize(table.fieldByName(QStringLiteral("NOTES")).asString());
-    return table.fieldByName(QStringLiteral("HOURS")).asFloat() + table.fieldByName(QStringLiteral("PRIORITY")).asInteger() +
-        table.fieldByName(QStringLiteral("COMPL")).asInteger() + table.fieldByName(QStringLiteral("STRESS")).asInteger();
-}
-
 // The open alone (reading the file and its numbers), to split the walk's cost.
 void BM_Open(benchmark::State& state)
 {
-    const QString path = tableFor(int(state.range(0)));
+    const QString path = benchTable(int(state.range(0)));
     for (auto _ : state) {
-        auto table = projectTable(path);
+        auto table = benchProjectTable(path);
         table->open();
         benchmark::DoNotOptimize(table->recordCount());
         table->close();
@@ -148,9 +57,9 @@ void BM_Open(benchmark::State& state)
 
 void BM_OpenAndWalk(benchmark::State& state)
 {
-    const QString path = tableFor(int(state.range(0)));
+    const QString path = benchTable(int(state.range(0)));
     for (auto _ : state) {
-        auto table = projectTable(path);
+        auto table = benchProjectTable(path);
         table->open();
         int rows = 0;
         for (table->first(); !table->eof(); table->next())
@@ -161,68 +70,114 @@ void BM_OpenAndWalk(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The walk of the recalculation and the clipboard: every column of every record,
-// each looked up by name as the program does. The counter "x_plain_read" is the
-// time of one open and walk over the best time of a plain read of the same file.
+// The walk of the clipboard export: every column of every record. The counter
+// "x_plain_read" compares like with like: the mean of these walks over the mean of
+// plain reads of the same file, one after each walk, outside the timing.
 void BM_OpenAndWalkReadingEveryColumn(benchmark::State& state)
 {
-    const QString path = tableFor(int(state.range(0)));
-    const auto start = std::chrono::steady_clock::now();
+    const QString path = benchTable(int(state.range(0)));
+    std::vector<char> buffer(1 << 16);
+    double walkSeconds = 0;
+    double plainSeconds = 0;
+    double checksum = 0;
     for (auto _ : state) {
-        auto table = projectTable(path);
+        const auto walkStart = std::chrono::steady_clock::now();
+        auto table = benchProjectTable(path);
         table->open();
         double sum = 0;
         for (table->first(); !table->eof(); table->next())
-            sum += readEveryColumn(*table);
-        benchmark::DoNotOptimize(sum);
+            sum += benchReadEveryColumn(*table);
+        checksum = sum;
         table->close();
+        walkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
+
+        state.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
+        readPlainly(path, buffer);
+        plainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.ResumeTiming();
     }
-    const double walk = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
-    state.counters["x_plain_read"] = walk / plainReadSeconds(path);
+    benchmark::DoNotOptimize(checksum);
+    state.counters["checksum"] = checksum;
+    state.counters["x_plain_read"] = plainSeconds > 0 ? walkSeconds / plainSeconds : 0;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The same walk on a table that is already open: what every recalculation after a
-// post or delete costs.
+// The same walk on a table that is already open.
 void BM_WalkOfAnOpenTable(benchmark::State& state)
 {
-    auto table = projectTable(tableFor(int(state.range(0))));
+    auto table = benchProjectTable(benchTable(int(state.range(0))));
     table->open();
     for (auto _ : state) {
         double sum = 0;
         for (table->first(); !table->eof(); table->next())
-            sum += readEveryColumn(*table);
+            sum += benchReadEveryColumn(*table);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// A post on an open table of N records, followed by the recalculation it raises.
+// A post of a changed record on an open table of N records, followed by the
+// recalculation it raises. The change is made to an existing record, so the table
+// keeps its size however long the benchmark runs.
 void BM_PostAndRecalculation(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("post.dbf"));
-    QFile::copy(tableFor(int(state.range(0))), path);
+    QFile::copy(benchTable(int(state.range(0))), path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    auto table = projectTable(path);
+    auto table = benchProjectTable(path);
     ProjectList projects;
     PortfolioFigures figures;
     table->afterPost = [&](DataSet& t) { recalculatePortfolio(t, 40, projects, figures); };
     table->open();
+    table->first();
+    int round = 0;
     for (auto _ : state) {
-        table->append();
-        table->fieldByName(QStringLiteral("TITLE")).setAsString(QStringLiteral("New project"));
+        table->edit();
+        table->fieldByName(QStringLiteral("HOURS")).setAsFloat(++round % 2 ? 7.5 : 2.25);
         table->post();
     }
     benchmark::DoNotOptimize(figures.totalHours);
+    if (table->recordCount() != state.range(0))
+        state.SkipWithError("the table changed its size");
+}
+
+// The recalculation alone, on an open table.
+void BM_Recalculation(benchmark::State& state)
+{
+    auto table = benchProjectTable(benchTable(int(state.range(0))));
+    table->open();
+    ProjectList projects;
+    PortfolioFigures figures;
+    for (auto _ : state)
+        recalculatePortfolio(*table, 40, projects, figures);
+    benchmark::DoNotOptimize(figures.totalHours);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The load of a portfolio's table: open, and the recalculation that the open raises.
+void BM_Load(benchmark::State& state)
+{
+    const QString path = benchTable(int(state.range(0)));
+    ProjectList projects;
+    PortfolioFigures figures;
+    for (auto _ : state) {
+        auto table = benchProjectTable(path);
+        table->afterOpen = [&](DataSet& t) { recalculatePortfolio(t, 40, projects, figures); };
+        table->open();
+        benchmark::DoNotOptimize(figures.totalHours);
+        table->close();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_LocateLastIdentifier(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    auto table = projectTable(tableFor(count));
+    auto table = benchProjectTable(benchTable(count));
     table->open();
-    const QString last = idOf(count - 1);
+    const QString last = benchProjectId(count - 1);
     for (auto _ : state) {
         table->first();
         if (!table->locate(QStringLiteral("ID"), last))
@@ -237,8 +192,8 @@ BENCHMARK(BM_OpenAndWalk) QUILLON_SIZES;
 BENCHMARK(BM_OpenAndWalkReadingEveryColumn) QUILLON_SIZES;
 BENCHMARK(BM_WalkOfAnOpenTable) QUILLON_SIZES;
 BENCHMARK(BM_PostAndRecalculation) QUILLON_SIZES;
+BENCHMARK(BM_Recalculation) QUILLON_SIZES;
+BENCHMARK(BM_Load) QUILLON_SIZES;
 BENCHMARK(BM_LocateLastIdentifier) QUILLON_SIZES;
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -7,8 +7,8 @@ packages=(
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
   libkreport3-dev libkreport-data libkproperty3-dev libkf5coreaddons-dev extra-cmake-modules
   qtdeclarative5-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation
+  libgtest-dev libgmock-dev libbenchmark-dev libshp-dev pkg-config
+  fonts-liberation fonts-dejavu-core
   xvfb xauth x11-utils imagemagick poppler-utils desktop-file-utils
   python3 python3-dbfread python3-dbf
 )

@@ -95,10 +95,11 @@ void DataSet::open()
     const QString path = tablePath();
     auto file = std::make_unique<TableFile>(path, d->ioFactory);
     d->bind(file->header(), path);
+    d->codePage = dbf::CodePage::forLanguageDriver(file->header().languageDriver);
     d->file = std::move(file);
     try {
         d->file->recoverInterruptedUpdate();
-        d->loadRecords(path);
+        d->loadRecords();
     } catch (...) {
         d->closeFile();
         throw;
@@ -278,7 +279,10 @@ bool DataSet::locate(const QString& fieldName, const QString& value)
     const Binding& b = d->bindings[std::size_t(i)];
     int found = -1;
     if (!b.calculated && b.type == 'C') {
-        const QByteArray wanted = value.toUtf8();
+        QByteArray wanted;
+        QString missing;
+        if (!d->codePage.encode(value, wanted, missing))
+            return false; // no record can hold a character its page lacks
         found = d->file->findText(b.offset, b.width, std::string_view(wanted.constData(), std::size_t(wanted.size())), d->visible);
     } else {
         std::vector<char> calc(std::size_t(d->calcLength), ' ');

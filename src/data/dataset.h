@@ -45,7 +45,11 @@ public:
     QString displayText() const;  // as shown in the grid: HOURS with "0.0"; others = asString()
 
     // Writing the current record (table in dsEdit or dsInsert, or inside OnCalcFields /
-    // OnNewRecord). Texts are cut to size bytes, never inside a UTF-8 character.
+    // OnNewRecord). Texts are stored in the table's code page (UTF-8 when its header
+    // marks none) and cut to size bytes, never inside a character; a character the
+    // page lacks throws DataSetError. Numbers in fixed-point columns are rounded to
+    // the column's decimals; one too wide for its column throws DataSetError. A
+    // refused value leaves the record as it was, still being edited.
     // An integer written to a Float column is stored as a double.
     void setAsInteger(int value);
     void setAsFloat(double value);
@@ -127,6 +131,18 @@ public:
     void setRecNo(int row);       // make a row current (leaves a pending edit first)
     // A value of a row without moving the current record (for the grid's cells).
     QString displayTextAt(int row, const QString& fieldName) const;
+
+    // --- reads of a stored row; the current record stays -----------------------
+    // `row` counts as recNo() does, over the stored records (not one being
+    // inserted). Each reads the stored value as the field's asFloat(), asInteger()
+    // or asString() would on that record; a record being edited reads as stored,
+    // without its pending changes. No table open, or a row out of range, reads as
+    // 0 or "". Errors of the conversion pass to the caller. `field` is one of
+    // this dataset's fields.
+    double floatAt(int row, const Field& field) const;
+    int integerAt(int row, const Field& field) const;
+    QString textAt(int row, const Field& field) const;
+    int storedRecordCount() const; // the rows these reads reach
 
     // --- events of the program (run inside the operation) ---------------------
     std::function<void(DataSet&)> afterOpen;

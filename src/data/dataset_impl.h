@@ -71,6 +71,7 @@ struct DataSet::Impl {
     TableIoFactory ioFactory;
 
     std::unique_ptr<TableFile> file;
+    dbf::CodePage codePage;                  // of the file's text columns
     DataSetState state = DataSetState::dsInactive;
     std::vector<Binding> bindings;           // by field index
     std::vector<std::uint64_t> nameKeys;     // nameKey() of every field, by field index
@@ -91,6 +92,14 @@ struct DataSet::Impl {
     RecordView lastView;                     // see view()
     int quietFieldSignals = 0;
     QString openWarning;
+
+    // The code page of a column's texts: the file's, or UTF-8 for the calculated
+    // columns, which live in memory only.
+    const dbf::CodePage& pageOf(const Binding& b) const
+    {
+        static const dbf::CodePage utf8;
+        return b.calculated ? utf8 : codePage;
+    }
 
     // --- the record that the columns address -----------------------------------
     // Valid until the next call.
@@ -148,7 +157,7 @@ struct DataSet::Impl {
         if (!v.present())
             return {};
         const Binding& b = bindings[std::size_t(fieldIndex)];
-        return dbf::decodeText(fieldBytes(b, v), b.width);
+        return dbf::decodeText(fieldBytes(b, v), b.width, pageOf(b));
     }
 
     bool isNull(int fieldIndex)
@@ -379,11 +388,24 @@ struct DataSet::Impl {
     // Reads the file once, in pieces: a damaged deletion mark or a value that is
     // not a number refuses the table. Keeps the slots of the visible records and
     // the parsed numbers, which walks then read without going back to the file.
-    void loadRecords(const QString& path);
+    void loadRecords()
+    {
+        std::vector<TableFile::NumberColumn> columns;
+        for (std::size_t i = 0; i < bindings.size(); ++i) {
+            const Binding& b = bindings[i];
+            if (b.calculated || b.cache < 0)
+                continue;
+            columns.push_back({q->m_fields[i]->fieldName(), b.offset, b.width, b.cache, q->m_fields[i]->kind() == FieldKind::SmallInt});
+        }
+        // Every slot's numbers are written by the read, deleted slots' as no value.
+        numbers.resize(std::size_t(file->slotCount()) * std::size_t(numericColumns));
+        file->readAll(columns, numericColumns, numbers.data(), visible);
+    }
 
     void closeFile()
     {
         file.reset();
+        codePage = dbf::CodePage();
         openWarning.clear();
         bindings.clear();
         numbers.clear();

@@ -234,17 +234,17 @@ std::string_view trimmedBytes(const char* field, int width)
     return {field, std::size_t(n)};
 }
 
-QString decodeText(const char* field, int width)
+QString decodeText(const char* field, int width, const CodePage& page)
 {
     const auto bytes = trimmedBytes(field, width);
-    // Most texts are ASCII, for which Latin-1 and UTF-8 decode alike and the
+    // Most texts are ASCII, which every page shares with Latin-1, and the
     // Latin-1 conversion is much cheaper.
     if (isAscii(bytes))
         return QString::fromLatin1(bytes.data(), int(bytes.size()));
-    return QString::fromUtf8(bytes.data(), int(bytes.size()));
+    return page.decode(bytes.data(), int(bytes.size()));
 }
 
-void encodeText(char* field, int width, const QString& text, int maxBytes)
+bool encodeText(char* field, int width, const QString& text, int maxBytes, const CodePage& page, QString& missing)
 {
     const int limit = std::min(width, maxBytes);
     const QChar* chars = text.constData();
@@ -252,22 +252,26 @@ void encodeText(char* field, int width, const QString& text, int maxBytes)
     int ascii = 0;
     while (ascii < length && ascii < limit && chars[ascii].unicode() < 0x80)
         ++ascii;
-    if (ascii == length || ascii == limit) {
+    if (ascii == length || (ascii == limit && page.isUtf8())) {
         // ASCII up to the cut: one byte per character, no character to split.
         for (int i = 0; i < ascii; ++i)
             field[i] = char(chars[i].unicode());
         std::memset(field + ascii, ' ', std::size_t(width - ascii));
-        return;
+        return true;
     }
-    const QByteArray utf8 = text.toUtf8();
-    int n = std::min({int(utf8.size()), width, maxBytes});
-    if (n < utf8.size()) {
-        // Step back over continuation bytes so that no character is split.
-        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
-            --n;
-    }
-    std::memcpy(field, utf8.constData(), std::size_t(n));
+    QByteArray bytes;
+    if (!page.encode(text, bytes, missing))
+        return false;
+    const int n = page.cutBeforeCharacter(bytes, limit);
+    std::memcpy(field, bytes.constData(), std::size_t(n));
     std::memset(field + n, ' ', std::size_t(width - n));
+    return true;
+}
+
+void encodeText(char* field, int width, const QString& text, int maxBytes)
+{
+    QString missing;
+    encodeText(field, width, text, maxBytes, CodePage(), missing);
 }
 
 NumberParse parseNumber(const char* field, int width, double& value)

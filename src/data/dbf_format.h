@@ -6,6 +6,8 @@
 // Numbers are stored as right-aligned decimal text ('N' fixed-point columns with
 // their declared decimals, 'F' floating-point columns) and text columns ('C') as
 // left-aligned bytes filled with blanks.
+#include "data/code_page.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -72,9 +74,14 @@ void encodeDate(QDate date, char out[3]);
 
 // ---- values ----------------------------------------------------------------
 
-// A text column's value: trailing blanks (and NUL fill) dropped, leading blanks kept.
-QString decodeText(const char* field, int width);
-// A text value cut to `maxBytes` (never inside a UTF-8 character) and filled with blanks.
+// A text column's value: trailing blanks (and NUL fill) dropped, leading blanks
+// kept, decoded from the table's code page.
+QString decodeText(const char* field, int width, const CodePage& page = {});
+// A text value in the page's bytes, cut to `maxBytes` (never inside a character)
+// and filled with blanks. False, with the field untouched, when the page lacks a
+// character of the text; `missing` then names it.
+bool encodeText(char* field, int width, const QString& text, int maxBytes, const CodePage& page, QString& missing);
+// The same in UTF-8, which holds every character.
 void encodeText(char* field, int width, const QString& text, int maxBytes);
 // Raw bytes of a text value without the blank fill, as compared by locate.
 std::string_view trimmedBytes(const char* field, int width);

@@ -4,20 +4,95 @@
 #include "text/number_format.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
-Project readProject(DataSet& table)
+// The numeric columns of a record, looked up once per recalculation.
+struct NumberColumns {
+    const Field& hours;
+    const Field& priority;
+    const Field& complexity;
+    const Field& stress;
+};
+
+NumberColumns numberColumns(DataSet& table)
+{
+    return {table.fieldByName(QStringLiteral("HOURS")), table.fieldByName(QStringLiteral("PRIORITY")),
+            table.fieldByName(QStringLiteral("COMPL")), table.fieldByName(QStringLiteral("STRESS"))};
+}
+
+// The numbers of the record in `row`, read from the values the table parsed when
+// it opened; the current record does not move.
+Project readProject(const DataSet& table, const NumberColumns& columns, int row)
 {
     Project project;
-    project.id = table.fieldByName(QStringLiteral("ID")).asString();
-    project.title = table.fieldByName(QStringLiteral("TITLE")).asString();
-    project.hours = table.fieldByName(QStringLiteral("HOURS")).asFloat();
-    project.priority = table.fieldByName(QStringLiteral("PRIORITY")).asInteger();
-    project.complexity = table.fieldByName(QStringLiteral("COMPL")).asInteger();
-    project.stress = table.fieldByName(QStringLiteral("STRESS")).asInteger();
-    project.notes = table.fieldByName(QStringLiteral("NOTES")).asString();
+    project.row = row;
+    project.hours = table.floatAt(row, columns.hours);
+    project.priority = table.integerAt(row, columns.priority);
+    project.complexity = table.integerAt(row, columns.complexity);
+    project.stress = table.integerAt(row, columns.stress);
     return project;
+}
+
+// Each addition is made with a 64-bit significand and stored back as a double.
+double addHours(double total, double hours)
+{
+    return static_cast<double>(static_cast<long double>(total) + static_cast<long double>(hours));
+}
+
+// The groups of the list, in list order: priorities below High, High, Medium, Low,
+// and priorities above Low.
+enum PriorityGroup : std::size_t { Below, High, Medium, Low, Above, GroupCount };
+
+PriorityGroup groupOf(int priority)
+{
+    switch (priority) {
+    case 1: return High;
+    case 2: return Medium;
+    case 3: return Low;
+    default: return priority < 1 ? Below : Above;
+    }
+}
+
+// Fills `projects` with one entry per stored record, in list order: one pass counts
+// the groups, a second one puts each record straight into its place. Within a
+// group the table order is kept; priorities outside 1..3 are then ordered by value
+// inside their group, again keeping the table order among equal ones.
+void readInListOrder(const DataSet& table, const NumberColumns& columns, int rows, ProjectList& projects,
+                     PortfolioFigures& figures)
+{
+    std::array<std::size_t, GroupCount> next{};
+    for (int row = 0; row < rows; ++row)
+        ++next[groupOf(table.integerAt(row, columns.priority))];
+    std::size_t start = 0;
+    for (std::size_t& n : next) {
+        const std::size_t count = n;
+        n = start;
+        start += count;
+    }
+    const std::size_t highStart = next[High];
+    const std::size_t aboveStart = next[Above];
+
+    projects.resize(std::size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        const Project project = readProject(table, columns, row);
+        projects[next[groupOf(project.priority)]++] = project;
+        figures.totalHours = addHours(figures.totalHours, project.hours);
+    }
+
+    const auto byPriority = [](const Project& a, const Project& b) { return compareProjects(a, b) < 0; };
+    std::stable_sort(projects.begin(), projects.begin() + std::ptrdiff_t(highStart), byPriority);
+    std::stable_sort(projects.begin() + std::ptrdiff_t(aboveStart), projects.end(), byPriority);
+}
+
+// The walk's end: the last record current and the walk past it.
+void leaveLastRecordCurrent(DataSet& table, int rows)
+{
+    if (rows == 0)
+        return;
+    table.setRecNo(rows - 1);
+    table.next();
 }
 
 } // namespace
@@ -27,16 +102,21 @@ FigureTexts recalculatePortfolio(DataSet& table, int period, ProjectList& projec
     figures.totalHours = 0.0;
     projects.clear();
 
-    // Errors of the table (a closed one above all) leave here: what has been read so
-    // far stays in the list and in the total, the other figures are untouched.
+    // Moving to the first record comes first: it refuses a closed table (the list
+    // stays empty, the other figures untouched) and settles a pending edit.
     table.first();
-    while (!table.eof()) {
-        projects.push_back(readProject(table));
-        // Each addition is made with a 64-bit significand and stored back as a double.
-        figures.totalHours = static_cast<double>(static_cast<long double>(figures.totalHours) +
-                                                 static_cast<long double>(projects.back().hours));
-        table.next();
+    const NumberColumns columns = numberColumns(table);
+    const int rows = table.storedRecordCount();
+    try {
+        readInListOrder(table, columns, rows, projects, figures);
+    } catch (...) {
+        // The numbers were checked when the table opened, so their reads do not
+        // fail; should one fail all the same, no half-placed list is left behind.
+        projects.clear();
+        figures.totalHours = 0.0;
+        throw;
     }
+    leaveLastRecordCurrent(table, rows);
 
     FigureTexts texts;
     texts.workLoad = formatOneDecimalOptional(figures.totalHours);
@@ -49,8 +129,5 @@ FigureTexts recalculatePortfolio(DataSet& table, int period, ProjectList& projec
 
     texts.capacity = formatPercent(figures.freePercent);
     texts.capacityNegative = figures.freePercent < 0.0;
-
-    std::stable_sort(projects.begin(), projects.end(),
-                     [](const Project& a, const Project& b) { return compareProjects(a, b) < 0; });
     return texts;
 }

@@ -19,11 +19,14 @@ struct FigureTexts {
     bool capacityNegative = false; // red when true, green otherwise
 };
 
-// Walks the table from first to last (leaving the last record current), rebuilds
-// `projects`, sums the hours in extended precision, computes the free percentage
-// against `period` (held within 1..10000) and orders the list by ascending
-// priority, table order kept within a priority.
-// On an error in the walk (e.g. the table is closed) it throws: the list holds the
-// projects read so far in table order, figures.totalHours covers them, and the
-// other figures keep their previous values.
+// Rebuilds `projects` from every record of the table (reusing the list's storage),
+// sums the hours in table order in extended precision, computes the free percentage
+// against `period` (held within 1..10000) and leaves the last record current, as a
+// walk from the first record to the last does.
+// The list is in ascending priority, table order kept within a priority: High (1),
+// Medium (2), Low (3); other priorities take their numeric place (0, a record
+// without priority, before High).
+// Errors leave as exceptions. A closed table, or a pending edit that cannot be
+// posted, throws before anything is read: the list is empty, figures.totalHours is
+// 0 and the other figures keep their previous values.
 FigureTexts recalculatePortfolio(DataSet& table, int period, ProjectList& projects, PortfolioFigures& figures);

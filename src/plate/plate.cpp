@@ -7,6 +7,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 // The drawing changes pen, brush and font freely; the caller's painter gets its own
@@ -29,14 +32,60 @@ QRect backgroundRect(const QPainter& painter, QSize canvasSize)
     return QRect(QPoint(0, 0), canvasSize);
 }
 
-QString stripLabel(const Project& project)
+QString stripLabel(const plate::ProjectTitle& title, const Project& project)
 {
-    return project.title + QStringLiteral(" (") + formatOneDecimalOptional(project.hours) + QStringLiteral(" hrs)");
+    return (title ? title(project) : QString()) + QStringLiteral(" (") + formatOneDecimalOptional(project.hours) +
+        QStringLiteral(" hrs)");
 }
 
 } // namespace
 
 namespace plate {
+
+namespace {
+
+// The strips in list order, each label right after its strip. Every strip has its
+// rectangle in the geometry, but only what can reach the canvas is painted: past a
+// few dozen projects the block overflows the canvas by far, and the strips and
+// labels outside it would cost as much as the visible ones while showing nothing.
+// A label is measured once, and only when its rows reach the canvas.
+void drawStrips(PlateCanvas& canvas, const PlateGeometry& g, const PlateInput& input)
+{
+    const ProjectList& projects = *input.projects;
+    const int textHeight = canvas.textHeight();
+    const std::size_t count = std::min(projects.size(), g.strips.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const StripGeometry& strip = g.strips[i];
+        const std::int64_t top = g.areaTop + strip.stripTop;
+        const std::int64_t bottom = g.areaTop + strip.stripBottom;
+        const bool stripVisible = canvas.reachesRows(std::min(top, bottom), std::max(top, bottom));
+        if (!stripVisible && !strip.labelled)
+            continue;
+        const Project& project = projects[i];
+        const bool isUnderPointer = isHovered(input.hovered, i);
+        if (stripVisible) {
+            canvas.rectangle(g.areaLeft, top, g.areaLeft + g.areaSize, bottom, QColor(stripColor(project.priority)),
+                             QColor(kSilver), isUnderPointer ? kHoveredPenWidth : kStripPenWidth);
+        }
+        if (!strip.labelled)
+            continue;
+        // The two copies lie one row above and below the label's own row at most.
+        const std::int64_t labelTop = labelPosition(g, strip, 0, textHeight).top;
+        if (!canvas.reachesRows(labelTop - 1, labelTop + 1 + textHeight))
+            continue;
+        const QString text = stripLabel(input.title, project);
+        const int width = canvas.textWidth(text);
+        const LabelPosition at = labelPosition(g, strip, width, textHeight);
+        canvas.writeText(at.left, at.top, text, width, QColor(kBlack));
+        // The black copy is the shadow: below left normally, above right under the pointer.
+        if (isUnderPointer)
+            canvas.writeText(at.left - 1, at.top + 1, text, width, QColor(kWhite));
+        else
+            canvas.writeText(at.left + 1, at.top - 1, text, width, QColor(kWhite));
+    }
+}
+
+} // namespace
 
 PlateGeometry drawPlate(QPainter& painter, QSize canvasSize, const PlateInput& input, bool fillBackground)
 {
@@ -62,29 +111,8 @@ void drawPlate(QPainter& painter, const PlateGeometry& g, const PlateInput& inpu
     painter.setFont(font);
 
     PlateCanvas canvas(painter, canvasSize);
-    if (input.projects) {
-        const ProjectList& projects = *input.projects;
-        for (std::size_t i = 0; i < projects.size() && i < g.strips.size(); ++i) {
-            const Project& project = projects[i];
-            const StripGeometry& strip = g.strips[i];
-            const bool hovered = isHovered(input.hovered, i);
-            canvas.rectangle(g.areaLeft, g.areaTop + strip.stripTop, g.areaLeft + g.areaSize,
-                             g.areaTop + strip.stripBottom, QColor(stripColor(project.priority)),
-                             QColor(kSilver), hovered ? kHoveredPenWidth : kStripPenWidth);
-            if (!strip.labelled)
-                continue;
-            const QString text = stripLabel(project);
-            const int height = canvas.textHeight();
-            const int width = canvas.textWidth(text);
-            const LabelPosition at = labelPosition(g, strip, width, height);
-            canvas.writeText(at.left, at.top, text, QColor(kBlack));
-            // The black copy is the shadow: below left normally, above right under the pointer.
-            if (hovered)
-                canvas.writeText(at.left - 1, at.top + 1, text, QColor(kWhite));
-            else
-                canvas.writeText(at.left + 1, at.top - 1, text, QColor(kWhite));
-        }
-    }
+    if (input.projects)
+        drawStrips(canvas, g, input);
 
     canvas.roundedFrame(g.plateLeft, g.plateTop, g.plateLeft + kPlateSide, g.plateTop + kPlateSide,
                         kFrameCornerEllipse, QColor(g.overCapacity ? kRed : kGreen), kFramePenWidth);

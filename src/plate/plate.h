@@ -10,13 +10,19 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 
 namespace plate {
 
+// The title of a listed project, asked only for the labels that can be seen.
+using ProjectTitle = std::function<QString(const Project&)>;
+
 struct PlateInput {
     const ProjectList* projects = nullptr;   // may be null (list freed): draws no strips
     const HoveredStrips* hovered = nullptr;  // strips in the hovered look; null: none
+    ProjectTitle title;                      // empty: labels without titles
     PortfolioFigures figures;
     QString periodText;                      // the period box's text as displayed
 };

@@ -35,8 +35,14 @@ QRect clipped(const Span& s, const QRect& limit)
 PlateCanvas::PlateCanvas(QPainter& painter, QSize canvasSize)
     : m_painter(painter),
       m_limit(-kMargin, -kMargin, std::max(0, canvasSize.width()) + 2 * kMargin,
-              std::max(0, canvasSize.height()) + 2 * kMargin)
+              std::max(0, canvasSize.height()) + 2 * kMargin),
+      m_metrics(painter.fontMetrics())
 {
+}
+
+bool PlateCanvas::reachesRows(std::int64_t top, std::int64_t bottom) const
+{
+    return top < std::int64_t(m_limit.bottom()) + 1 && bottom > m_limit.top() && top < bottom;
 }
 
 void PlateCanvas::rectangle(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
@@ -75,24 +81,28 @@ void PlateCanvas::roundedFrame(int x1, int y1, int x2, int y2, int ellipseSize, 
 
 void PlateCanvas::writeText(std::int64_t x, std::int64_t y, const QString& text, QColor color)
 {
-    const QFontMetrics metrics = m_painter.fontMetrics();
-    const Span box{x, y, x + metrics.horizontalAdvance(text), y + metrics.height()};
+    writeText(x, y, text, m_metrics.horizontalAdvance(text), color);
+}
+
+void PlateCanvas::writeText(std::int64_t x, std::int64_t y, const QString& text, int width, QColor color)
+{
+    const Span box{x, y, x + width, y + m_metrics.height()};
     // Text that cannot reach the canvas is skipped, which also keeps far-away
     // positions out of the painter's int coordinates.
     if (clipped(box, m_limit).isEmpty())
         return;
     m_painter.setPen(color);
-    m_painter.drawText(QPoint(int(x), int(y) + metrics.ascent()), text);
+    m_painter.drawText(QPoint(int(x), int(y) + m_metrics.ascent()), text);
 }
 
 int PlateCanvas::textHeight() const
 {
-    return m_painter.fontMetrics().height();
+    return m_metrics.height();
 }
 
 int PlateCanvas::textWidth(const QString& text) const
 {
-    return m_painter.fontMetrics().horizontalAdvance(text);
+    return m_metrics.horizontalAdvance(text);
 }
 
 } // namespace plate

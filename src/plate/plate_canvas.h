@@ -12,6 +12,7 @@
 // Coordinates are 64-bit so that a strip far outside the canvas is cut here rather
 // than overflowing inside the painter.
 #include <QColor>
+#include <QFontMetrics>
 #include <QRect>
 #include <QString>
 
@@ -21,6 +22,8 @@ class QPainter;
 
 namespace plate {
 
+// The painter's font is set before the canvas is made and not changed while it
+// is in use: the canvas measures text with that font.
 class PlateCanvas {
 public:
     PlateCanvas(QPainter& painter, QSize canvasSize);
@@ -29,12 +32,18 @@ public:
                    QColor brush, QColor pen, int penWidth);
     void roundedFrame(int x1, int y1, int x2, int y2, int ellipseSize, QColor pen, int penWidth);
     void writeText(std::int64_t x, std::int64_t y, const QString& text, QColor color);
+    // The same with the text's width already measured by textWidth().
+    void writeText(std::int64_t x, std::int64_t y, const QString& text, int width, QColor color);
     int textHeight() const;
     int textWidth(const QString& text) const;
+
+    // Whether anything drawn within the rows top..bottom-1 can reach the canvas.
+    bool reachesRows(std::int64_t top, std::int64_t bottom) const;
 
 private:
     QPainter& m_painter;
     QRect m_limit; // the canvas with a margin wider than any pen
+    QFontMetrics m_metrics; // of the painter's font when the canvas was made
 };
 
 } // namespace plate

@@ -9,14 +9,6 @@ namespace {
 
 const QString kMemoExtensions[] = {QStringLiteral("dbt"), QStringLiteral("fpt")};
 
-// The extension of the file name without its '.', or empty.
-QString extensionOf(const QString& path)
-{
-    if (!hasExtension(path))
-        return QString();
-    return path.mid(path.lastIndexOf(QLatin1Char('.')) + 1);
-}
-
 bool isUpperCase(const QString& text)
 {
     return !text.isEmpty() && text == text.toUpper() && text != text.toLower();
@@ -32,7 +24,7 @@ QString inCaseOf(const QString& extension, const QString& model)
 std::optional<QString> memoFileOf(const QString& tablePath)
 {
     const QString stem = withExtension(tablePath, QString());
-    const QString tableExtension = extensionOf(tablePath);
+    const QString tableExtension = extensionPart(tablePath);
     for (const QString& extension : kMemoExtensions) {
         const QString preferred = stem + QLatin1Char('.') + inCaseOf(extension, tableExtension);
         if (files::isRegularFile(preferred))
@@ -56,5 +48,5 @@ std::optional<QString> memoFileOf(const QString& tablePath)
 
 QString memoPathBeside(const QString& tablePath, const QString& memoPath)
 {
-    return withExtension(tablePath, QLatin1Char('.') + inCaseOf(extensionOf(memoPath), extensionOf(tablePath)));
+    return withExtension(tablePath, QLatin1Char('.') + inCaseOf(extensionPart(memoPath), extensionPart(tablePath)));
 }

@@ -1,24 +1,23 @@
 #include "report/plate_picture.h"
 
+#include "plate/plate_geometry.h"
+
 #include <KReportRenderObjects>
 
 #include <QPainter>
 
-#include <cmath>
+namespace {
 
-int roundHalfEven(double value)
+int pixels(qreal length)
 {
-    const double lower = std::floor(value);
-    const double diff = value - lower;
-    double result = lower;
-    if (diff > 0.5 || (diff == 0.5 && std::fmod(lower, 2.0) != 0.0))
-        result = lower + 1.0;
-    return static_cast<int>(result);
+    return plate::toCoordinate(plate::roundHalfEven(length));
 }
+
+} // namespace
 
 QSize pictureObjectSize(QSizeF size)
 {
-    return QSize(roundHalfEven(size.width()), roundHalfEven(size.height()));
+    return QSize(pixels(size.width()), pixels(size.height()));
 }
 
 QPicture platePicture(QSize size, const PlateDrawer& draw)

@@ -21,10 +21,8 @@ class OROPage;
 // background fill of a fresh canvas.
 using PlateDrawer = std::function<void(QPainter& painter, QSize size, bool firstDrawing)>;
 
-// Nearest integer, an exact half to the even neighbour (0.5 -> 0, 1.5 -> 2, 2.5 -> 2).
-int roundHalfEven(double value);
-
-// Pixel size of a picture object laid out at `size` (fractions rounded half-even).
+// Pixel size of a picture object laid out at `size` (fractions rounded half-even,
+// as the plate rounds its own sizes).
 QSize pictureObjectSize(QSizeF size);
 
 // A vector picture of `size` pixels with the plate drawn by `draw`, clipped to the

@@ -2,11 +2,11 @@
 
 #include "report/template_check.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "files/regular_file.h"
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -45,12 +45,15 @@ QDomDocument parseReportTemplate(const QByteArray& bytes)
 
 QDomDocument loadReportTemplate(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = files::readRegularFileIfPresent(path, files::kTemplateMaxBytes);
+    } catch (const files::FileError& e) {
+        throw ReportTemplateError(e.message());
+    }
+    if (!bytes)
         return QDomDocument();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ReportTemplateError(QStringLiteral("Cannot open file %1: %2").arg(path, file.errorString()));
-    return parseReportTemplate(file.readAll());
+    return parseReportTemplate(*bytes);
 }
 
 QDomDocument blankReportTemplate()

@@ -25,8 +25,10 @@ inline constexpr const char* kReportRootTag = "report:content";
 // well-formed XML, and "XML file has wrong root element name" for any other root element.
 QDomDocument parseReportTemplate(const QByteArray& bytes);
 
-// The template of `path`, or a null document when the file does not exist (a missing
-// template is no error). Throws ReportTemplateError for unreadable or bad files.
+// The template of `path`, or a null document when no file is there (a missing template
+// is no error). Only a regular file of at most files::kTemplateMaxBytes is read: a
+// folder, a FIFO, a device, a larger or an unreadable file throws ReportTemplateError
+// with the file-opening message and the reason, as bad content does with its own.
 QDomDocument loadReportTemplate(const QString& path);
 
 // A blank design: one A4 page with an empty detail section.

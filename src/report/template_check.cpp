@@ -85,8 +85,8 @@ void checkSection(const QXmlStreamReader& reader, const QString& parent)
 
 void checkTemplateStructure(const QByteArray& bytes)
 {
-    if (bytes.size() > kTemplateMaxBytes)
-        refuse(QStringLiteral("The report template is larger than %1 MiB.").arg(kTemplateMaxBytes / (1024 * 1024)));
+    if (bytes.size() > files::kTemplateMaxBytes)
+        refuse(QStringLiteral("The report template is larger than %1 MiB.").arg(files::kTemplateMaxBytes / files::kMiB));
 
     QXmlStreamReader reader(bytes);
     // KReport compares prefixed names; prefixes need no declaration to be checked here.

@@ -2,7 +2,8 @@
 // The structural check every report template passes before any parser builds a tree
 // of it or KReport sees it. It reads the text as a stream, never recursively, and
 // refuses with a message the user can act on:
-//  - text larger than kTemplateMaxBytes;
+//  - text larger than files::kTemplateMaxBytes (the reader of template files takes
+//    no more either);
 //  - document type declarations and entity references (report templates use
 //    neither, and entity expansion can blow a small file up to gigabytes);
 //  - elements nested deeper than kTemplateMaxDepth;
@@ -10,13 +11,10 @@
 //  - sections KReport's designer cannot show: one without a type, one of a type
 //    KReport does not know, and one where its type does not belong (a detail section
 //    outside the detail block, a page or report section inside it...).
+#include "files/regular_file.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <cstdint>
-
-// Larger templates are refused before they are parsed. The shipped one is 12 KiB.
-inline constexpr std::int64_t kTemplateMaxBytes = 16 * 1024 * 1024;
 
 // Deepest element nesting accepted. KReport writes templates about eight levels deep.
 inline constexpr int kTemplateMaxDepth = 100;

@@ -22,6 +22,11 @@ bool hasExtension(const QString& path)
     return path.lastIndexOf(QLatin1Char('.')) > lastFolderSeparator(path);
 }
 
+QString extensionPart(const QString& path)
+{
+    return hasExtension(path) ? path.mid(path.lastIndexOf(QLatin1Char('.')) + 1) : QString();
+}
+
 QString withExtension(const QString& path, const QString& extension)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));

@@ -17,6 +17,10 @@ QString fileNamePart(const QString& path);
 // True when the file name holds a '.'.
 bool hasExtension(const QString& path);
 
+// The extension of the file name without its '.' ("prt" of "/data/Work.prt"); empty
+// when the file name holds no '.'.
+QString extensionPart(const QString& path);
+
 // The path with the extension of its file name (the text from the last '.' of the
 // file name on) replaced by `extension` (".dbf"); appended when the file name holds
 // no '.'.

@@ -2,6 +2,7 @@
 #include "ui/mainwindow.h"
 
 #include "controller/portfolio_controller.h"
+#include "plan/project_texts.h"
 #include "plate/plate.h"
 #include "ui/plate_view.h"
 #include "ui/project_dialog.h"
@@ -42,6 +43,7 @@ void MainWindow::showPlateContent()
     m_ui->plateView->setContent([this] {
         plate::PlateInput input;
         input.projects = m_portfolio->projects();
+        input.title = [this](const Project& project) { return projectTitle(m_portfolio->table(), project); };
         input.figures = m_portfolio->figures();
         input.periodText = m_ui->periodSpin->text();
         return input;
@@ -56,7 +58,7 @@ QString MainWindow::markedProjectId() const
     const plate::HoveredStrips& hovered = m_ui->plateView->hoveredStrips();
     if (!projects || hovered.empty() || hovered.back() >= projects->size())
         return {};
-    return (*projects)[hovered.back()].id;
+    return projectId(m_portfolio->table(), (*projects)[hovered.back()]);
 }
 
 void MainWindow::changeMarkedProject()

@@ -2,6 +2,7 @@
 #include "ui/mainwindow.h"
 
 #include "controller/portfolio_controller.h"
+#include "plan/project_texts.h"
 #include "plate/plate.h"
 #include "report/report.h"
 #include "report/report_data_source.h"
@@ -37,6 +38,7 @@ void MainWindow::setupReport()
         plate::PlateInput input;
         input.projects = m_portfolio->projects();
         input.hovered = &m_ui->plateView->hoveredStrips();
+        input.title = [this](const Project& project) { return projectTitle(m_portfolio->table(), project); };
         input.figures = m_portfolio->figures();
         input.periodText = m_ui->periodSpin->text();
         plate::drawPlate(painter, size, input, firstDrawing);

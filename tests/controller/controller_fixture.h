@@ -5,6 +5,7 @@
 #include "controller/portfolio_controller.h"
 #include "data/dataset.h"
 #include "data/project_table.h"
+#include "plan/project_texts.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -92,7 +93,7 @@ protected:
     {
         QStringList titles;
         for (const auto& project : *controller->projects())
-            titles << project.title;
+            titles << projectTitle(controller->table(), project);
         return titles;
     }
 

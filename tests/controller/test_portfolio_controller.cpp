@@ -3,6 +3,7 @@
 #include "controller_fixture.h"
 
 #include "controller/project_table_model.h"
+#include "plan/project_texts.h"
 
 #include <QFile>
 
@@ -105,8 +106,8 @@ TEST_F(ControllerTest, DeleteAndLocateByIdentifier)
     PortfolioController& c = startOn(kThreeProjects);
     QString highId;
     for (const auto& project : *c.projects())
-        if (project.title == "High")
-            highId = project.id;
+        if (projectTitle(c.table(), project) == "High")
+            highId = projectId(c.table(), project);
     ASSERT_EQ(highId.size(), 38);
 
     EXPECT_FALSE(c.makeProjectCurrent(QString()));

@@ -7,11 +7,13 @@
 #include "table_builder.h"
 
 #include <QFile>
+#include <QTextCodec>
 
 #include <cmath>
 #include <string_view>
 
 using testing_support::readFileBytes;
+using testing_support::sourcePath;
 using testing_support::writeFileBytes;
 
 namespace {
@@ -157,6 +159,136 @@ TEST_F(ForeignColumnsTest, TheProgramsOwnFloatingHoursStillReadBackExactly)
         table->setRecNo(table->recordCount() - 1);
         EXPECT_EQ(f("HOURS").asFloat(), hours);
     }
+}
+
+// ---- texts in the table's code page ---------------------------------------------
+
+TEST(CodePages, TheLanguageDriverByteNamesThePage)
+{
+    const struct {
+        unsigned char driver;
+        const char* name;
+    } cases[] = {
+        {0x00, "UTF-8"},  {0xF0, "UTF-8"},  {0x01, "cp437"},  {0x02, "cp850"},  {0x03, "cp1252"},
+        {0x57, "cp1252"}, {0x1B, "cp437"},  {0x64, "cp852"},  {0x65, "cp866"},  {0xC8, "cp1250"},
+        {0xC9, "cp1251"}, {0x7B, "cp932"},  {0x4D, "cp936"},
+        {0x6A, "UTF-8"}, // cp737: no converter, so today's reading
+        {0x42, "UTF-8"}, // no page of its own
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.driver));
+        EXPECT_EQ(dbf::CodePage::forLanguageDriver(c.driver).name(), QString::fromLatin1(c.name));
+    }
+}
+
+struct PageFixture {
+    const char* file;
+    const char* page;
+    const char* firstTitle;
+    const char* secondTitle;
+    const char* written; // letters of the page beyond ASCII
+    const char* lacking; // a character the page does not have
+};
+
+const PageFixture kPageFixtures[] = {
+    {"cp437_projects.dbf", "cp437", "Café über Ärger £ ½", "Ångström ± ß Ω æ", "Über Café Ñ ¿", "€"},
+    {"cp850_projects.dbf", "cp850", "Café über Ärger ø À", "Señor Ê Õ ®", "Øre Ð þ ¾", "€"},
+    {"cp1252_projects.dbf", "cp1252", "Café € 5 – “quoted”", "Šime Žów… ½", "Œuvre € ‰ ™", "Ω"},
+};
+
+class CodePageTest : public ForeignColumnsTest {
+protected:
+    void openFixture(const PageFixture& fixture)
+    {
+        table->close();
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(sourcePath(QStringLiteral("tests/data/fixtures/") + QString::fromLatin1(fixture.file)), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        table->open();
+    }
+};
+
+TEST_F(CodePageTest, TextsAreReadAndWrittenInTheDeclaredPage)
+{
+    for (const PageFixture& fixture : kPageFixtures) {
+        SCOPED_TRACE(fixture.page);
+        ASSERT_NO_FATAL_FAILURE(openFixture(fixture));
+        EXPECT_EQ(walkTitles(), (QStringList{QString::fromUtf8(fixture.firstTitle), QString::fromUtf8(fixture.secondTitle)}));
+        table->first();
+        EXPECT_EQ(f("NOTES").asString(), QStringLiteral("notes: ") + QString::fromUtf8(fixture.firstTitle));
+        EXPECT_TRUE(table->locate(QStringLiteral("TITLE"), QString::fromUtf8(fixture.secondTitle)));
+        EXPECT_EQ(table->recNo(), 1);
+
+        const QString written = QString::fromUtf8(fixture.written);
+        table->edit();
+        f("TITLE").setAsString(written);
+        table->post();
+        // One byte per letter in these pages, in the page's own bytes.
+        const QByteArray stored = readFileBytes(path);
+        const QByteArray expected = QTextCodec::codecForName(fixture.page)->fromUnicode(written);
+        EXPECT_EQ(expected.size(), written.size());
+        EXPECT_TRUE(stored.contains(expected));
+        EXPECT_FALSE(stored.contains(written.toUtf8()));
+        table->close();
+        table->open();
+        EXPECT_EQ(walkTitles(), (QStringList{QString::fromUtf8(fixture.firstTitle), written}));
+        EXPECT_TRUE(table->locate(QStringLiteral("TITLE"), written));
+    }
+}
+
+TEST_F(CodePageTest, ACharacterThePageLacksIsRefusedAndTheRecordStaysPending)
+{
+    for (const PageFixture& fixture : kPageFixtures) {
+        SCOPED_TRACE(fixture.page);
+        ASSERT_NO_FATAL_FAILURE(openFixture(fixture));
+        const QByteArray before = readFileBytes(path);
+        table->edit();
+        f("HOURS").setAsFloat(2);
+        const QString lacking = QString::fromUtf8(fixture.lacking);
+        for (const char* column : {"TITLE", "NOTES"}) {
+            try {
+                f(column).setAsString(QStringLiteral("Price: 5 ") + lacking);
+                ADD_FAILURE() << "no error";
+            } catch (const DataSetError& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("The character \"%1\" cannot be stored in column %2: the table's code page (%3) has no such character")
+                                           .arg(lacking, QString::fromLatin1(column), QString::fromLatin1(fixture.page)));
+            }
+        }
+        EXPECT_EQ(table->state(), DataSetState::dsEdit);
+        EXPECT_EQ(f("TITLE").asString(), QString::fromUtf8(fixture.firstTitle));
+        EXPECT_EQ(f("HOURS").asFloat(), 2.0);
+        EXPECT_FALSE(table->locate(QStringLiteral("TITLE"), lacking)); // posts the pending hours first
+        EXPECT_EQ(table->state(), DataSetState::dsBrowse);
+        table->close();
+        const QByteArray after = readFileBytes(path);
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.mid(32), before.mid(32).replace("12.5000", " 2.0000"));
+    }
+}
+
+TEST_F(CodePageTest, TextsInAPageOfSeveralBytesPerLetterAreCutBeforeALetter)
+{
+    // cp936 (GBK): two bytes per Chinese letter.
+    TableBuilder b({dbf::makeColumn("PRIORITY", 'N', 6), dbf::makeColumn("TITLE", 'C', 5), dbf::makeColumn("COMPL", 'N', 6),
+                    dbf::makeColumn("STRESS", 'N', 6), dbf::makeColumn("NOTES", 'C', 10), dbf::makeColumn("ID", 'C', 38),
+                    dbf::makeColumn("HOURS", 'N', 10, 2)},
+                   0x4D);
+    b.record({"1", "\xd6\xd0\xce\xc4", "1", "1", "", "{X}", "1"});
+    ASSERT_NO_FATAL_FAILURE(openTable(b.bytes()));
+    EXPECT_EQ(f("TITLE").asString(), QString::fromUtf8("中文"));
+    table->edit();
+    f("TITLE").setAsString(QString::fromUtf8("中文字"));
+    EXPECT_EQ(f("TITLE").asString(), QString::fromUtf8("中文"));
+    table->post();
+    // No lead byte of the third letter is left behind.
+    EXPECT_EQ(readFileBytes(path).mid(dbf::headerLengthFor(7) + 1 + 6, 5), QByteArray("\xd6\xd0\xce\xc4 "));
+    table->edit();
+    f("TITLE").setAsString(QString::fromUtf8("a中文字"));
+    EXPECT_EQ(f("TITLE").asString(), QString::fromUtf8("a中文"));
+    table->post();
+    table->close();
+    table->open();
+    EXPECT_EQ(f("TITLE").asString(), QString::fromUtf8("a中文"));
 }
 
 } // namespace

@@ -290,4 +290,40 @@ TEST_F(InteropTest, AnIndependentWriterReadsFixedPointHoursAfterTheProgramWrites
     }
 }
 
+TEST_F(InteropTest, AnIndependentReaderReadsTextsWrittenInTheTablesCodePage)
+{
+    const struct {
+        const char* file;
+        const char* firstTitle;
+        const char* written;
+    } cases[] = {
+        {"cp437_projects.dbf", "Café über Ärger £ ½", "Über Café Ñ ¿"},
+        {"cp850_projects.dbf", "Café über Ärger ø À", "Øre Ð þ ¾"},
+        {"cp1252_projects.dbf", "Café € 5 – “quoted”", "Œuvre € ‰ ™"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        table->close();
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(sourcePath(QStringLiteral("tests/data/fixtures/") + QString::fromLatin1(c.file)), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        table->open();
+        table->setRecNo(1);
+        table->edit();
+        f("NOTES").setAsString(QString::fromUtf8(c.written));
+        table->post();
+        addProject(3, QString::fromUtf8(c.written), 1.5, 1, 1, QStringLiteral("x ") + QString::fromUtf8(c.written));
+        table->close();
+
+        QJsonArray rows;
+        READ_WITH_PYTHON_DBF(path, rows);
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_EQ(rows[0].toArray()[1].toString(), QString::fromUtf8(c.firstTitle));
+        EXPECT_EQ(rows[1].toArray()[4].toString(), QString::fromUtf8(c.written));
+        EXPECT_EQ(rows[2].toArray()[1].toString(), QString::fromUtf8(c.written));
+        EXPECT_EQ(rows[2].toArray()[4].toString(), QStringLiteral("x ") + QString::fromUtf8(c.written));
+        EXPECT_EQ(rows[2].toArray()[6].toDouble(), 1.5);
+    }
+}
+
 } // namespace

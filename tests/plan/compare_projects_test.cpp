@@ -48,9 +48,7 @@ TEST(CompareProjects, SortsAnyMixOfPrioritiesAscending)
 TEST(ProjectDefaults, StartEmpty)
 {
     const Project p;
-    EXPECT_TRUE(p.id.isEmpty());
-    EXPECT_TRUE(p.title.isEmpty());
-    EXPECT_TRUE(p.notes.isEmpty());
+    EXPECT_EQ(p.row, -1);
     EXPECT_EQ(p.hours, 0.0);
     EXPECT_EQ(p.priority, 0);
     EXPECT_EQ(p.complexity, 0);

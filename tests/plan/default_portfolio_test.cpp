@@ -1,5 +1,6 @@
 // The sample portfolio shipped beside the program: it must open, recalculate and
 // look right on the plate at a week's capacity.
+#include "plan/project_texts.h"
 #include "plan/recalc.h"
 #include "data/dataset.h"
 #include "text/format_settings.h"
@@ -44,9 +45,10 @@ TEST(DefaultPortfolio, SampleTableIsBookedButWithinAWeek)
     const QRegularExpression guid("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
     for (const auto& p : projects) {
         priorities.insert(p.priority);
-        ids.insert(p.id);
-        EXPECT_TRUE(guid.match(p.id).hasMatch()) << p.id.toStdString();
-        EXPECT_FALSE(p.title.isEmpty());
+        const QString id = projectId(table, p);
+        ids.insert(id);
+        EXPECT_TRUE(guid.match(id).hasMatch()) << id.toStdString();
+        EXPECT_FALSE(projectTitle(table, p).isEmpty());
         EXPECT_GE(p.hours, 1.3) << "every strip tall enough for its label";
         EXPECT_GE(p.complexity, 1);
         EXPECT_LE(p.complexity, 3);

@@ -1,6 +1,7 @@
 // The recalculation over a real project table: the walk, the figures and their
 // texts, the order of the list and what an error leaves behind.
 #include "plan/recalc.h"
+#include "plan/project_texts.h"
 #include "data/dataset.h"
 #include "text/format_settings.h"
 #include "project_table_fixture.h"
@@ -111,7 +112,7 @@ TEST_F(Recalc, EmptyTableGivesFullCapacityAndNoCurrentRecord)
     EXPECT_EQ(table.recNo(), -1);
 }
 
-TEST_F(Recalc, ListIsSortedByPriorityAndCopiesEveryColumn)
+TEST_F(Recalc, ListCopiesTheNumbersAndTheTextsAreReadByRow)
 {
     std::vector<ProjectRow> rows(4);
     const int priorities[] = {3, 1, 2, 1};
@@ -127,23 +128,60 @@ TEST_F(Recalc, ListIsSortedByPriorityAndCopiesEveryColumn)
     open(rows);
     recalc();
     ASSERT_EQ(projects.size(), 4u);
-    EXPECT_EQ(projects[0].priority, 1);
-    EXPECT_EQ(projects[1].priority, 1);
-    EXPECT_EQ(projects[2].priority, 2);
-    EXPECT_EQ(projects[3].priority, 3);
-    // The two of priority 1 are rows 1 and 3, in either order.
-    QStringList firstTwo{projects[0].id, projects[1].id};
-    firstTwo.sort();
-    EXPECT_EQ(firstTwo, (QStringList{"{6F9619FF-8B86-D011-B42D-00C04FC964F1}", "{6F9619FF-8B86-D011-B42D-00C04FC964F3}"}));
-
     const Project& low = projects[3];
-    EXPECT_EQ(low.id, "{6F9619FF-8B86-D011-B42D-00C04FC964F0}");
-    EXPECT_EQ(low.title, QString::fromUtf8("Projekt Nr. 0 – Ölfeld"));
+    EXPECT_EQ(low.row, 0);
+    EXPECT_EQ(low.priority, 3);
     EXPECT_EQ(low.hours, 1.5);
     EXPECT_EQ(low.complexity, 1);
     EXPECT_EQ(low.stress, 3);
-    EXPECT_EQ(low.notes, "note 0");
+    EXPECT_EQ(projectId(table, low), "{6F9619FF-8B86-D011-B42D-00C04FC964F0}");
+    EXPECT_EQ(projectTitle(table, low), QString::fromUtf8("Projekt Nr. 0 – Ölfeld"));
+    EXPECT_EQ(projectNotes(table, low), "note 0");
     EXPECT_EQ(figures.totalHours, 1.5 + 2.5 + 3.5 + 4.5);
+    // Reading the texts leaves the walk's end in place.
+    EXPECT_EQ(table.recNo(), 3);
+}
+
+TEST_F(Recalc, ListIsInAscendingPriorityWithTableOrderKeptWithinEach)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::optional<int>> priorities; // in table order
+        std::vector<int> rows;                      // expected list, as table rows
+    };
+    const Case cases[] = {
+        {"High, Medium and Low", {3, 1, 2, 1}, {1, 3, 2, 0}},
+        {"one priority only", {2, 2, 2}, {0, 1, 2}},
+        {"other priorities by value", {5, 0, -2, 2, 0, 7, 5, 1}, {2, 1, 4, 7, 3, 0, 6, 5}},
+        {"no priority reads as 0, before High", {1, std::nullopt, 3, std::nullopt}, {1, 3, 0, 2}},
+        {"no records", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ProjectRow> rows(c.priorities.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i].priority = c.priorities[i];
+        table.close();
+        open(rows);
+        recalc();
+        std::vector<int> listed;
+        for (const Project& p : projects)
+            listed.push_back(p.row);
+        EXPECT_EQ(listed, c.rows);
+    }
+}
+
+TEST_F(Recalc, PendingEditIsSettledFirstAndItsValuesCount)
+{
+    open(rowsWithHours({1, 2, 3}));
+    table.setRecNo(1);
+    table.edit();
+    table.fieldByName("HOURS").setAsFloat(20);
+    recalc();
+    EXPECT_EQ(table.state(), DataSetState::dsBrowse);
+    EXPECT_EQ(figures.totalHours, 24.0);
+    EXPECT_EQ(table.recNo(), 2);
+    EXPECT_TRUE(table.eof());
 }
 
 TEST_F(Recalc, ColumnsWithoutValueReadAsZero)
@@ -171,14 +209,14 @@ TEST_F(Recalc, RebuildsTheWholeListFromTheTable)
     open(rowsWithHours({5, 6}));
     recalc();
     for (Project& p : projects) {
-        p.title = "stale";
+        p.row = 99;
         p.hours = 99;
     }
     projects.push_back(Project{});
     recalc();
     ASSERT_EQ(projects.size(), 2u);
     for (const Project& p : projects) {
-        EXPECT_NE(p.title, "stale");
+        EXPECT_NE(p.row, 99);
         EXPECT_NE(p.hours, 99.0);
     }
 }

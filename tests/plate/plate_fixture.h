@@ -23,10 +23,16 @@ struct PlannedProject {
     bool hovered = false;
 };
 
-// A list with its hovered strips, ready to draw.
+// A list with its titles (by row) and its hovered strips, ready to draw.
 struct PlateProjects {
     ProjectList list;
+    std::vector<QString> titles;
     plate::HoveredStrips hovered;
+
+    plate::ProjectTitle title() const
+    {
+        return [this](const Project& p) { return titles.at(std::size_t(p.row)); };
+    }
 };
 
 inline PlateProjects makePlannedProjects(const std::vector<PlannedProject>& planned)
@@ -34,16 +40,18 @@ inline PlateProjects makePlannedProjects(const std::vector<PlannedProject>& plan
     PlateProjects projects;
     for (const PlannedProject& s : planned) {
         Project p;
+        p.row = int(projects.list.size());
         p.priority = s.priority;
         p.hours = s.hours;
-        p.title = QString::fromUtf8(s.title);
         if (s.hovered)
             projects.hovered.push_back(projects.list.size());
         projects.list.push_back(p);
+        projects.titles.push_back(QString::fromUtf8(s.title));
     }
     return projects;
 }
 
+// The list alone, for layouts without labels.
 inline ProjectList makeProjects(std::initializer_list<PlannedProject> planned)
 {
     return makePlannedProjects(planned).list;
@@ -56,6 +64,7 @@ inline plate::PlateGeometry drawPlanned(QPainter& painter, QSize canvas, const P
     plate::PlateInput input;
     input.projects = &projects.list;
     input.hovered = &projects.hovered;
+    input.title = projects.title();
     input.figures = figures;
     input.periodText = periodText;
     return plate::drawPlate(painter, canvas, input, fillBackground);

@@ -49,6 +49,16 @@ inline std::vector<PlannedProject> sixtyProjects()
     return list;
 }
 
+// A hundred strips of 13 pixels, each just tall enough for a label that overhangs
+// it: labels meet the canvas's edges at every offset.
+inline std::vector<PlannedProject> hundredThinProjects()
+{
+    std::vector<PlannedProject> list;
+    for (int i = 0; i < 100; ++i)
+        list.push_back({1 + i % 3, 1.3, "Thin", i == 40});
+    return list;
+}
+
 inline std::vector<ReferenceCase> referenceCases()
 {
     return {
@@ -69,6 +79,9 @@ inline std::vector<ReferenceCase> referenceCases()
         {"ZeroCapacity1020x635", {1020, 635}, {{1, 5, "Five"}, {2, 3, "Three"}}, 0, ""},
         {"Huge1020x635", {1020, 635}, {{2, 1e300, "Endless"}, {1, 1e12, "Vast"}}, 40, "40"},
         {"HugeNegative1020x635", {1020, 635}, {{2, 1e300, "Endless"}, {3, -1e300, "Back"}}, 40, "40"},
+        {"HundredThin1020x635", {1020, 635}, hundredThinProjects(), 40, "40"},
+        {"HundredThin1020x600", {1020, 600}, hundredThinProjects(), 40, "40"},
+        {"HundredThinReport300x301", {300, 301}, hundredThinProjects(), 40, "40", true, true},
     };
 }
 

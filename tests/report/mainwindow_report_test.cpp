@@ -1,6 +1,8 @@
 // File, "Print" and Options, "Print Form Properties" of the main window.
 #include "ui/test_startup_support.h"
 
+#include "plan/project_texts.h"
+#include "report/picture_resolution.h"
 #include "report/plate_picture.h"
 #include "report/report.h"
 #include "report/report_designer.h"
@@ -53,11 +55,8 @@ protected:
             auto* picture = dynamic_cast<OROPicture*>(const_cast<OROPage*>(doc->page(0))->primitive(i));
             if (!picture)
                 continue;
-            QImage image(pictureObjectSize(picture->size()), QImage::Format_RGB32);
-            image.fill(Qt::magenta);
-            QPainter painter(&image);
-            painter.drawPicture(0, 0, *picture->picture());
-            return image;
+            // The plate's canvas: the object's size in pixels at 96 per inch.
+            return pictureAsDrawn(*picture, kreportPixelsPerInch());
         }
         return QImage();
     }
@@ -92,7 +91,8 @@ TEST_F(PrintCommand, PreparesTheShippedTemplateOverTheTableAndShowsThePreview)
     EXPECT_EQ(g.strips.front().rect.left, (plate.width() - 400) / 2);
     const plate::StripRect first = g.strips.front().rect;
     EXPECT_EQ(QColor(plate.pixel(first.left + 20, first.top + 5)), QColor(0, 0, 255));
-    EXPECT_EQ(window.portfolio().projects()->front().title, "High one"); // the plate's own order
+    // The plate's own order.
+    EXPECT_EQ(projectTitle(window.portfolio().table(), window.portfolio().projects()->front()), "High one");
 }
 
 TEST_F(PrintCommand, PointerMovedAfterAPrintIsTestedAgainstTheScreensPlate)

@@ -107,12 +107,12 @@ protected:
 TEST(PictureHook, RoundsHalvesToEven)
 {
     struct Case {
-        double in;
-        int out;
+        QSizeF in;
+        QSize out;
     };
-    for (const Case c : {Case{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {399.4, 399}, {399.6, 400}})
-        EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
-    EXPECT_EQ(pictureObjectSize(QSizeF(200.5, 99.5)), QSize(200, 100));
+    for (const Case& c : {Case{{0.5, 1.5}, {0, 2}}, {{2.5, 399.4}, {2, 399}}, {{399.6, 200.5}, {400, 200}},
+                          {{200.5, 99.5}, {200, 100}}})
+        EXPECT_EQ(pictureObjectSize(c.in), c.out) << c.in.width() << " x " << c.in.height();
 }
 
 TEST(PictureHook, PlateIsCentredAndKeptAtItsSizeWhateverTheObjectSize)

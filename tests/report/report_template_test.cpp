@@ -2,11 +2,16 @@
 #include "report/report_template.h"
 
 #include "common/test_support.h"
+#include "files/regular_file.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,6 +88,48 @@ TEST(ReportTemplate, MissingFileIsAnEmptyReportAndBadFileThrows)
     const QString good = dir.filePath("good.lrf");
     ASSERT_TRUE(testing_support::writeFileBytes(good, kMinimal));
     EXPECT_FALSE(loadReportTemplate(good).isNull());
+}
+
+// Templates are read only from regular files of a sane size; anything else is
+// refused at once with the file-opening message and the reason.
+TEST(ReportTemplate, ReadsOnlyRegularFilesOfASaneSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath("fifo.lrf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath("folder.lrf");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString huge = dir.filePath("huge.lrf");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(files::kTemplateMaxBytes + 1)); // sparse: no disk used
+    }
+    const QString zeros = dir.filePath("zeros.lrf");
+    ASSERT_TRUE(QFile::link("/dev/zero", zeros));
+
+    struct Case {
+        const char* name;
+        QString path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO", fifo, "not a regular file (a FIFO)"},
+        {"folder", folder, "Is a directory"},
+        {"device behind a link", zeros, "not a regular file (a device)"},
+        {"too large", huge, "the file is larger than 16777216 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string message;
+        try {
+            loadReportTemplate(c.path);
+        } catch (const ReportTemplateError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, QStringLiteral("Unable to open file \"%1\": %2").arg(c.path, c.reason).toStdString());
+    }
 }
 
 TEST(ReportTemplate, DetailSectionIsAddedOnlyWhenMissing)

@@ -180,7 +180,7 @@ TEST(TemplateCheck, RefusesDocumentTypeDeclarationsAndEntities)
 TEST(TemplateCheck, RefusesAbsurdSizes)
 {
     QByteArray huge = withBody(detailBlock());
-    huge.insert(huge.indexOf("<report:body>"), QByteArray(kTemplateMaxBytes, ' '));
+    huge.insert(huge.indexOf("<report:body>"), QByteArray(files::kTemplateMaxBytes, ' '));
     EXPECT_EQ(checkMessage(huge), "The report template is larger than 16 MiB.");
 }
 

@@ -1,5 +1,6 @@
 // The File menu's portfolio commands through their menu items and the real file
 // dialogs: New Portfolio, Open..., Save and Save as..., with the files on disk.
+#include "plan/project_texts.h"
 #include "test_commands_support.h"
 #include "test_startup_support.h"
 
@@ -54,7 +55,7 @@ protected:
     {
         QStringList titles;
         for (const auto& project : *window.portfolio().projects())
-            titles << project.title;
+            titles << projectTitle(window.portfolio().table(), project);
         titles.sort();
         return titles;
     }

@@ -267,7 +267,7 @@ TEST(ErrorHandling, EveryEscapingErrorIsShownWithItsMessage)
 TEST(PlateViewControl, PaintsThePictureThenThePlateAndMarksTheStripUnderThePointer)
 {
     // One High project of the whole 40-hour period: its strip is the plate.
-    const ProjectList projects{Project{QStringLiteral("{id}"), QStringLiteral("All"), 40.0, 1, 1, 1, QString()}};
+    const ProjectList projects{Project{0, 40.0, 1, 1, 1}};
     PortfolioFigures figures;
     figures.totalHours = 40.0;
     figures.capacity = 40.0;

@@ -3,6 +3,7 @@
 #include "test_editing_fixture.h"
 
 #include "ui/plate_view.h"
+#include "plan/project_texts.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -36,7 +37,7 @@ protected:
     {
         const ProjectList& list = *program.main().portfolio().projects();
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i].title == title)
+            if (projectTitle(program.table(), list[i]) == title)
                 return i;
         throw std::runtime_error("no such project");
     }
@@ -58,7 +59,7 @@ protected:
     {
         QStringList titles;
         for (std::size_t i : plateView()->hoveredStrips())
-            titles << program.main().portfolio().projects()->at(i).title;
+            titles << projectTitle(program.table(), program.main().portfolio().projects()->at(i));
         return titles;
     }
     Qt::CursorShape cursor() { return plateView()->cursor().shape(); }
@@ -198,10 +199,11 @@ TEST_F(PlatePointer, NewFromThePlateMenuAddsAProject)
 
 TEST_F(PlatePointer, MarkedProjectMissingFromTheTableDoesNothing)
 {
-    moveTo(centre("Big"));
-    project("Big").id = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+    const QPoint big = centre("Big");
+    moveTo(big);
+    project("Big").row = 3; // a row the table does not hold: no identifier
     program.table().setRecNo(1);
-    clickAt(centre("Big"));
+    clickAt(big);
     program.main().deleteMarkedProject();
     EXPECT_EQ(program.dialogShows(), 0);
     EXPECT_EQ(program.table().recNo(), 1);
@@ -329,8 +331,8 @@ TEST_F(PlatePointer, PaintingThePlateChangesNothingOfTheList)
     const ProjectList& after = *program.main().portfolio().projects();
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i) {
-        EXPECT_EQ(after[i].id, before[i].id);
-        EXPECT_EQ(after[i].title, before[i].title);
+        EXPECT_EQ(after[i].row, before[i].row);
+        EXPECT_EQ(after[i].priority, before[i].priority);
         EXPECT_EQ(after[i].hours, before[i].hours);
     }
     EXPECT_EQ(flagged(), QStringList{"Mid"});

@@ -20,7 +20,6 @@ void ProjectListWindow::showAbove()
 {
     show();
     raise();
-    activateWindow();
 }
 
 void ProjectListWindow::showEvent(QShowEvent* event)

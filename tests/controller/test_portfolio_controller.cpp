@@ -4,6 +4,7 @@
 
 #include "controller/project_table_model.h"
 #include "plan/project_texts.h"
+#include "text/today.h"
 
 #include <QFile>
 
@@ -171,12 +172,13 @@ TEST_F(ControllerTest, NewPortfolioEmptiesTheDefaultTableAndResetsTheHeader)
     header.titleText = "Old";
     header.periodValue = 99;
     header.dateValue = QDate(2001, 1, 1);
+    const ScopedToday today(QDate(2031, 5, 17));
     ASSERT_TRUE(c.startNewPortfolio(path("work.prt")));
     EXPECT_TRUE(c.table().isEmpty());
     EXPECT_TRUE(c.projects()->empty());
     EXPECT_EQ(header.titleText, "");
     EXPECT_EQ(header.periodValue, 40);
-    EXPECT_EQ(header.dateValue, QDate::currentDate());
+    EXPECT_EQ(header.dateValue, QDate(2031, 5, 17));
     EXPECT_EQ(c.figureTexts().workLoad, "0");
 
     // Refused when the default table is missing: nothing changes.

@@ -2,6 +2,7 @@
 // when the table enters edit state, what reaches the record and the file.
 #include "test_binding_fixture.h"
 
+#include "common/format_guards.h"
 #include "text/format_settings.h"
 #include "ui/bound_controls.h"
 
@@ -160,13 +161,13 @@ TEST_F(BoundControls, HoursBoxDropsCharactersThatNoNumberHas)
 
 TEST_F(BoundControls, HoursBoxAcceptsTheLocaleDecimalSeparator)
 {
-    FormatSettings saved = formatSettings();
-    formatSettings().decimalSeparator = QLatin1Char(',');
-    hours->selectAll();
-    QTest::keyClicks(hours, "2.5,5");
-    EXPECT_EQ(hours->text(), "25,5");
-    data.table.post();
-    formatSettings() = saved;
+    {
+        const testing_support::ScopedDecimalSeparator comma(QLatin1Char(','));
+        hours->selectAll();
+        QTest::keyClicks(hours, "2.5,5");
+        EXPECT_EQ(hours->text(), "25,5");
+        data.table.post();
+    }
     EXPECT_EQ(data.stored()[0].hours, "25.5");
 }
 

@@ -5,6 +5,7 @@
 #include "test_startup_support.h"
 
 #include "text/date_format.h"
+#include "text/today.h"
 #include "ui/file_commands.h"
 
 #include <QDate>
@@ -120,6 +121,7 @@ TEST_F(FileCommands, NewPortfolioEmptiesTheDefaultTableAndResetsTheBoxes)
     const QByteArray defaultPrt = readFile("default.prt");
     const QByteArray workDbf = readFile("work.dbf");
 
+    const ScopedToday today(QDate(2031, 5, 17));
     findByRole(window, role::newPortfolio)->trigger();
 
     EXPECT_TRUE(messages.empty());
@@ -128,7 +130,7 @@ TEST_F(FileCommands, NewPortfolioEmptiesTheDefaultTableAndResetsTheBoxes)
     EXPECT_EQ(window.portfolio().fileName(), path("default.prt"));
     EXPECT_EQ(findByRole(window, role::portfolioTitle)->text(), "");
     EXPECT_EQ(findByRole(window, role::period)->value(), 40);
-    EXPECT_EQ(findByRole(window, role::date)->date(), QDate::currentDate());
+    EXPECT_EQ(findByRole(window, role::date)->date(), QDate(2031, 5, 17));
     EXPECT_TRUE(window.portfolio().projects()->empty());
     EXPECT_EQ(findByRole(window, role::workload)->text(), "0");
     EXPECT_EQ(findByRole(window, role::capacity)->text(), "100%");
@@ -162,11 +164,12 @@ TEST_F(FileCommands, NewPortfolioWhileTheDefaultIsCurrentRemovesItsProjectsToo)
 TEST_F(FileCommands, NewPortfolioThenCloseWritesTheResetValuesIntoDefaultPrt)
 {
     MainWindow& window = startWithTwoPortfolios();
+    const ScopedToday today(QDate(2031, 5, 17));
     findByRole(window, role::newPortfolio)->trigger();
     window.close();
     EXPECT_EQ(closedSignals, 1);
     EXPECT_EQ(readFile("default.prt"),
-              "[Portfolio]\nPeriod=40\nDate=" + formatPortfolioDate(QDate::currentDate()).toUtf8() + "\nView=0\n");
+              "[Portfolio]\nPeriod=40\nDate=" + formatPortfolioDate(QDate(2031, 5, 17)).toUtf8() + "\nView=0\n");
 }
 
 TEST_F(FileCommands, NewPortfolioWithoutDefaultDbfIsRefusedAndChangesNothing)

@@ -5,6 +5,7 @@
 #include "data/little_endian.h"
 #include "data/number_memo.h"
 #include "data/record_window.h"
+#include "text/today.h"
 
 #include <QDate>
 
@@ -207,7 +208,7 @@ void TableFile::writeCount(std::uint32_t from, std::uint32_t to)
 void TableFile::writeDate()
 {
     char date[3];
-    dbf::encodeDate(QDate::currentDate(), date);
+    dbf::encodeDate(today(), date);
     if (std::equal(date, date + 3, m_lastDate.begin()))
         return;
     m_io->writeAt(dbf::kDateOffset, date, 3);

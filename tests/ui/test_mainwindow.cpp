@@ -323,3 +323,28 @@ TEST_F(StartupTest, TheTitleHasNoLengthLimit)
     window.savePortfolio();
     EXPECT_TRUE(readFile(QStringLiteral("default.prt")).contains("Title=" + longTitle.toUtf8() + "!\n"));
 }
+
+// --- one action per command --------------------------------------------------------------
+
+TEST_F(StartupTest, EachCommandIsOneActionInEveryMenuThatOffersIt)
+{
+    writeDefaultPortfolio({});
+    MainWindow& window = start();
+    QMenu* list = findByRole(window, role::listMenu);
+    QMenu* plate = findByRole(window, role::plateMenu);
+    QAction* newProject = findByRole(window, role::newProject);
+    ASSERT_EQ(list->actions().size(), 3);
+    ASSERT_EQ(plate->actions().size(), 3);
+    EXPECT_EQ(list->actions()[0], newProject);
+    EXPECT_EQ(plate->actions()[0], newProject);
+    EXPECT_EQ(list->actions()[1], findByRole(window, role::changeProject));
+    EXPECT_EQ(list->actions()[2], findByRole(window, role::deleteProject));
+    // The plate's Change and Delete act on the project under the pointer: commands of their own.
+    EXPECT_EQ(plate->actions()[1], findByRole(window, role::changeMarkedProject));
+    EXPECT_EQ(plate->actions()[2], findByRole(window, role::deleteMarkedProject));
+    // Insert and Delete belong to the list: only its focus lets them fire.
+    for (QAction* action : {newProject, findByRole(window, role::deleteProject)})
+        EXPECT_EQ(action->shortcutContext(), Qt::WidgetShortcut);
+    EXPECT_TRUE(findByRole(window, role::grid)->actions().contains(newProject));
+    EXPECT_FALSE(findByRole(window, role::plate)->actions().contains(newProject));
+}

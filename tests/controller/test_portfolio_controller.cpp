@@ -210,3 +210,26 @@ TEST_F(ControllerTest, CloseThatCannotSaveKeepsTheList)
     ASSERT_NE(c.projects(), nullptr);
     EXPECT_EQ(listTitles(), (QStringList{"High", "Medium", "Low"}));
 }
+
+TEST_F(ControllerTest, AProjectWhosePostFailsStaysPendingUntilSavedOrDiscarded)
+{
+    PortfolioController& c = startOn(kThreeProjects);
+    recalculations->clear();
+    c.appendProject();
+    c.table().fieldByName("TITLE").setAsString("Refused");
+    // A value waiting in a control that the column refuses.
+    c.table().onUpdateRecord = [](DataSet&) { throw DataSetError(QStringLiteral("\"1.2.3\" is not a valid float")); };
+    EXPECT_THROW(c.settleRecord(true), DataSetError);
+    EXPECT_TRUE(c.recordPending());
+    EXPECT_EQ(recalculations->count(), 0);
+    // Moves away from it are refused the same way.
+    EXPECT_THROW(c.listText(), DataSetError);
+    EXPECT_TRUE(c.recordPending());
+    EXPECT_EQ(c.table().recordCount(), 4);
+
+    c.settleRecord(false);
+    c.table().onUpdateRecord = nullptr;
+    EXPECT_FALSE(c.recordPending());
+    EXPECT_EQ(c.table().recordCount(), 3);
+    EXPECT_EQ(listTitles(), (QStringList{"High", "Medium", "Low"}));
+}

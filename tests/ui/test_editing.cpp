@@ -561,3 +561,92 @@ TEST_F(ClosingWithPendingProject, TheQuestionOffersTheThreeChoices)
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{"Discard", "Keep Window Open", "Save Again"}));
 }
+
+namespace {
+
+// The table file on a disk that can fill up: while `full` is set every write fails
+// as a full disk's does.
+class FillingDiskIo : public TableIo {
+public:
+    FillingDiskIo(std::unique_ptr<TableIo> file, QString path, const bool& full)
+        : m_file(std::move(file)), m_path(std::move(path)), m_full(full)
+    {
+    }
+    std::int64_t size() override { return m_file->size(); }
+    void readAt(std::int64_t offset, char* data, std::int64_t length) override { m_file->readAt(offset, data, length); }
+    void writeAt(std::int64_t offset, const char* data, std::int64_t length) override
+    {
+        if (m_full)
+            throw DataSetError(QStringLiteral("Unable to write file \"%1\": No space left on device").arg(m_path));
+        m_file->writeAt(offset, data, length);
+    }
+    void sync() override { m_file->sync(); }
+    void truncate(std::int64_t size) override { m_file->truncate(size); }
+
+private:
+    std::unique_ptr<TableIo> m_file;
+    QString m_path;
+    const bool& m_full;
+};
+
+class ClosingOnAFullDisk : public Editing {
+protected:
+    ClosingOnAFullDisk()
+    {
+        DataSet& table = program.table();
+        table.close();
+        table.setIoFactory([this](const QString& path) {
+            return std::make_unique<FillingDiskIo>(openTableFileIo(path), path, diskFull);
+        });
+        table.open();
+        program.resetCounters();
+    }
+
+    // New Project while the disk is full: the post fails and the project stays pending.
+    void addProjectOnFullDisk()
+    {
+        diskFull = true;
+        program.whenDialogShows([](ProjectDialog& d) { typeTitleAndOk(d, "On a full disk"); });
+        QTest::mouseClick(findByRole(program.main(), role::newButton), Qt::LeftButton);
+        ASSERT_EQ(program.errors.size(), 1u);
+        EXPECT_TRUE(program.errors[0].startsWith("Unable to write file")) << program.errors[0].toStdString();
+        ASSERT_EQ(program.table().state(), DataSetState::dsInsert);
+    }
+
+    bool diskFull = false;
+};
+
+} // namespace
+
+TEST_F(ClosingOnAFullDisk, AfterTheDiskIsFreedTheCloseSavesThePendingProject)
+{
+    addProjectOnFullDisk();
+    diskFull = false;
+    MessageBoxAnswerer boxes;
+    EXPECT_TRUE(program.main().close());
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_EQ(program.storedTitles(), (QStringList{"Alpha", "Beta", "On a full disk"}));
+}
+
+TEST_F(ClosingOnAFullDisk, WhileTheDiskIsStillFullTheUserChooses)
+{
+    addProjectOnFullDisk();
+    int asked = 0;
+    MessageBoxAnswerer boxes([&](QMessageBox& box) -> QAbstractButton* {
+        ++asked;
+        if (asked == 1)
+            return box.findChild<QAbstractButton*>("keepOpenButton");
+        if (asked == 2) {
+            diskFull = false; // the user made room, then saves again
+            return box.findChild<QAbstractButton*>("saveAgainButton");
+        }
+        return box.findChild<QAbstractButton*>("discardButton");
+    });
+    EXPECT_FALSE(program.main().close()) << "kept open";
+    EXPECT_TRUE(program.main().isVisible());
+    diskFull = true;
+    EXPECT_TRUE(program.main().close()) << "saved again once there was room";
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(boxes.texts[0].contains("Unable to write file")) << boxes.texts[0].toStdString();
+    EXPECT_EQ(program.storedTitles(), (QStringList{"Alpha", "Beta", "On a full disk"}));
+}

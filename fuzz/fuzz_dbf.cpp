@@ -56,6 +56,17 @@ void readEverything(DataSet& table)
         (void)table.displayTextAt(row, QStringLiteral("PRIORITY_NAME"));
 }
 
+// A column write that the column may refuse (a character its code page lacks,
+// a number too wide); the record stays pending either way.
+template <class Write>
+void writeRefusable(Write write)
+{
+    try {
+        write();
+    } catch (const DataSetError&) {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -78,6 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             table.first();
             table.edit();
             table.fieldByName(QStringLiteral("TITLE")).setAsString(QStringLiteral("fuzz"));
+            // Letters beyond ASCII go through the table's code page, numbers
+            // through the column's declared decimals; either may be refused.
+            writeRefusable([&] { table.fieldByName(QStringLiteral("NOTES")).setAsString(QString::fromUtf8("Café € 中文 😀")); });
+            writeRefusable([&] { table.fieldByName(QStringLiteral("HOURS")).setAsFloat(12.345); });
             table.post();
         }
         table.append();

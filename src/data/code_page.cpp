@@ -105,13 +105,13 @@ int CodePage::cutBeforeCharacter(const QByteArray& bytes, int limit) const
             --n;
         return n;
     }
-    // A page of several bytes per character: the longest start that decodes
-    // back into whole characters of the text.
+    // The longest start whose characters, decoded and encoded again, give back
+    // exactly its bytes: a start that ends inside a character of several bytes
+    // does not (the converter holds its partial bytes back or replaces them).
     const QString whole = m_codec->toUnicode(bytes);
     for (; n > 0; --n) {
-        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-        const QString part = m_codec->toUnicode(bytes.constData(), n, &state);
-        if (state.remainingChars == 0 && state.invalidChars == 0 && whole.startsWith(part))
+        const QString part = m_codec->toUnicode(bytes.constData(), n);
+        if (whole.startsWith(part) && m_codec->fromUnicode(part) == QByteArray::fromRawData(bytes.constData(), n))
             return n;
     }
     return 0;

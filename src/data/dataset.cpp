@@ -1,6 +1,7 @@
 // The table operations of a DataSet: opening and closing, the states, moves,
 // locate, and the table path.
 #include "data/dataset_impl.h"
+#include "text/path_parts.h"
 
 using namespace dataset_detail;
 
@@ -38,10 +39,9 @@ void DataSet::setTableName(const QString& name)
 {
     if (active())
         throw DataSetError(QString::fromLatin1(kActiveDataSetMessage));
-    const int cut = int(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))));
-    d->tableName = name.mid(cut + 1);
-    if (cut >= 0)
-        d->filePath = name.left(cut + 1);
+    d->tableName = fileNamePart(name);
+    if (lastFolderSeparator(name) >= 0)
+        d->filePath = folderPart(name);
 }
 
 QString DataSet::filePath() const
@@ -99,7 +99,7 @@ void DataSet::open()
     d->file = std::move(file);
     try {
         d->file->recoverInterruptedUpdate();
-        d->loadRecords(path);
+        d->loadRecords();
     } catch (...) {
         d->closeFile();
         throw;

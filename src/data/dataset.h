@@ -45,7 +45,11 @@ public:
     QString displayText() const;  // as shown in the grid: HOURS with "0.0"; others = asString()
 
     // Writing the current record (table in dsEdit or dsInsert, or inside OnCalcFields /
-    // OnNewRecord). Texts are cut to size bytes, never inside a UTF-8 character.
+    // OnNewRecord). Texts are stored in the table's code page (UTF-8 when its header
+    // marks none) and cut to size bytes, never inside a character; a character the
+    // page lacks throws DataSetError. Numbers in fixed-point columns are rounded to
+    // the column's decimals; one too wide for its column throws DataSetError. A
+    // refused value leaves the record as it was, still being edited.
     // An integer written to a Float column is stored as a double.
     void setAsInteger(int value);
     void setAsFloat(double value);

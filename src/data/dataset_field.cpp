@@ -205,7 +205,7 @@ void Field::setAsString(const QString& value)
         }
         ColumnBytes bytes(b.width);
         QString missing;
-        const dbf::CodePage& page = b.calculated ? dbf::CodePage() : d->codePage;
+        const dbf::CodePage& page = d->pageOf(b);
         if (!dbf::encodeText(bytes.data(), b.width, value, m_size > 0 ? m_size : b.width, page, missing))
             throw DataSetError(QStringLiteral("The character \"%1\" cannot be stored in column %2: the table's code page (%3) has no such character")
                                    .arg(missing, m_name, page.name()));

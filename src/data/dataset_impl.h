@@ -93,6 +93,14 @@ struct DataSet::Impl {
     int quietFieldSignals = 0;
     QString openWarning;
 
+    // The code page of a column's texts: the file's, or UTF-8 for the calculated
+    // columns, which live in memory only.
+    const dbf::CodePage& pageOf(const Binding& b) const
+    {
+        static const dbf::CodePage utf8;
+        return b.calculated ? utf8 : codePage;
+    }
+
     // --- the record that the columns address -----------------------------------
     // Valid until the next call.
     const RecordView& view()
@@ -149,8 +157,7 @@ struct DataSet::Impl {
         if (!v.present())
             return {};
         const Binding& b = bindings[std::size_t(fieldIndex)];
-        // Calculated columns live in memory only, in UTF-8.
-        return dbf::decodeText(fieldBytes(b, v), b.width, b.calculated ? dbf::CodePage() : codePage);
+        return dbf::decodeText(fieldBytes(b, v), b.width, pageOf(b));
     }
 
     bool isNull(int fieldIndex)
@@ -381,7 +388,19 @@ struct DataSet::Impl {
     // Reads the file once, in pieces: a damaged deletion mark or a value that is
     // not a number refuses the table. Keeps the slots of the visible records and
     // the parsed numbers, which walks then read without going back to the file.
-    void loadRecords(const QString& path);
+    void loadRecords()
+    {
+        std::vector<TableFile::NumberColumn> columns;
+        for (std::size_t i = 0; i < bindings.size(); ++i) {
+            const Binding& b = bindings[i];
+            if (b.calculated || b.cache < 0)
+                continue;
+            columns.push_back({q->m_fields[i]->fieldName(), b.offset, b.width, b.cache, q->m_fields[i]->kind() == FieldKind::SmallInt});
+        }
+        // Every slot's numbers are written by the read, deleted slots' as no value.
+        numbers.resize(std::size_t(file->slotCount()) * std::size_t(numericColumns));
+        file->readAll(columns, numericColumns, numbers.data(), visible);
+    }
 
     void closeFile()
     {

@@ -1,6 +1,7 @@
 #include "data/project_table.h"
 
 #include "data/dataset.h"
+#include "text/today.h"
 
 #include <QDate>
 #include <QFile>
@@ -55,7 +56,7 @@ void createTableFile(const QString& path, std::vector<dbf::Column> columns)
 {
     dbf::Header header;
     header.columns = std::move(columns);
-    QByteArray bytes = dbf::encodeHeader(header, QDate::currentDate());
+    QByteArray bytes = dbf::encodeHeader(header, today());
     bytes.append(dbf::kEndOfFile);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())

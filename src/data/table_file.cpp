@@ -3,13 +3,16 @@
 #include "data/column_hashes.h"
 #include "data/data_error.h"
 #include "data/little_endian.h"
+#include "data/number_memo.h"
 #include "data/record_window.h"
+#include "text/today.h"
 
 #include <QDate>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -83,6 +86,50 @@ void TableFile::scan(const SlotVisit& visit)
         const int count = std::min(perWindow, m_count - first);
         visit(first, count, load(*m_walk, first, count));
     }
+}
+
+void TableFile::readAll(const std::vector<NumberColumn>& columns, int perSlot, double* numbers, std::vector<int>& live)
+{
+    constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+    std::vector<NumberMemo> memos;
+    memos.reserve(columns.size());
+    for (const NumberColumn& c : columns)
+        memos.emplace_back(c.width);
+    live.clear();
+    live.reserve(std::size_t(m_count));
+    const std::size_t length = std::size_t(recordLength());
+    scan([&](int first, int n, const char* bytes) {
+        for (int k = 0; k < n; ++k) {
+            const int slot = first + k;
+            const char* record = bytes + std::size_t(k) * length;
+            double* values = numbers + std::size_t(slot) * std::size_t(perSlot);
+            if (record[0] == dbf::kDeletedMark) {
+                std::fill(values, values + perSlot, kNoValue);
+                continue;
+            }
+            if (record[0] != dbf::kLiveMark)
+                throw DataSetError(QStringLiteral("Record %1 of table \"%2\" is damaged (deletion mark 0x%3)")
+                                       .arg(slot + 1)
+                                       .arg(m_path)
+                                       .arg(int(static_cast<unsigned char>(record[0])), 2, 16, QLatin1Char('0')));
+            live.push_back(slot);
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const NumberColumn& c = columns[i];
+                const NumberMemo::Parsed& parsed = memos[i].parse(record + c.offset);
+                if (parsed.result == dbf::NumberParse::Null) {
+                    values[c.place] = kNoValue;
+                    continue;
+                }
+                if (parsed.result == dbf::NumberParse::Invalid || (c.whole && !parsed.wholeInt))
+                    throw DataSetError(QStringLiteral("Record %1 of table \"%2\" holds \"%3\" in column %4, which is not a number")
+                                           .arg(slot + 1)
+                                           .arg(m_path)
+                                           .arg(QString::fromLatin1(record + c.offset, c.width).trimmed())
+                                           .arg(c.name));
+                values[c.place] = parsed.value;
+            }
+        }
+    });
 }
 
 int TableFile::findText(int offset, int width, std::string_view key, const std::vector<int>& slots)
@@ -161,7 +208,7 @@ void TableFile::writeCount(std::uint32_t from, std::uint32_t to)
 void TableFile::writeDate()
 {
     char date[3];
-    dbf::encodeDate(QDate::currentDate(), date);
+    dbf::encodeDate(today(), date);
     if (std::equal(date, date + 3, m_lastDate.begin()))
         return;
     m_io->writeAt(dbf::kDateOffset, date, 3);

@@ -66,6 +66,21 @@ public:
     using SlotVisit = std::function<void(int first, int count, const char* bytes)>;
     void scan(const SlotVisit& visit);
 
+    // A numeric column that readAll() parses.
+    struct NumberColumn {
+        QString name;       // for the message about a value that is not a number
+        int offset = 0;
+        int width = 0;
+        int place = 0;      // index among a slot's numbers
+        bool whole = false; // only whole numbers in the range of int are values
+    };
+    // Reads every slot once, in file order: `live` gets the slots that are not
+    // marked deleted, and `numbers` (slotCount() rows of `perSlot`) the parsed
+    // columns, NaN for no value and for every column of a deleted slot. Recent
+    // field texts are remembered, since the same few recur. Throws DataSetError
+    // for a damaged deletion mark or a value that is not a number.
+    void readAll(const std::vector<NumberColumn>& columns, int perSlot, double* numbers, std::vector<int>& live);
+
     // The first of `slots` (in their order) whose text column at `offset`/`width`
     // holds exactly `key` without its blank fill; its place in `slots`, or -1.
     // Reads through the aside window; hashes of the column kept between searches

@@ -1,6 +1,8 @@
 #include "report/report.h"
 
+#include "report/dialog_captions.h"
 #include "report/kreport_setup.h"
+#include "report/picture_resolution.h"
 #include "report/report_designer.h"
 #include "report/report_preview.h"
 #include "report/report_errors.h"
@@ -59,7 +61,12 @@ bool frReport::PrepareReport(std::unique_ptr<KReportDataSource> source)
     m_preRenderer->setName(m_fileName);
     m_scriptWatch = std::make_unique<ScriptWatch>(*m_preRenderer, scriptBounds);
     m_preRenderer->setDataSource(m_scriptWatch->wrapSource(std::move(source)).release());
-    const bool finished = m_preRenderer->generateDocument();
+    bool finished = false;
+    {
+        // KReport's questions about script errors come without a caption.
+        DialogCaptions captions(tr("Report Script"));
+        finished = m_preRenderer->generateDocument();
+    }
     const ScriptWatch::Stop stop = m_scriptWatch->finish();
     if (stop != ScriptWatch::Stop::None) {
         const QString message = m_scriptWatch->stopMessage(stop);
@@ -68,7 +75,7 @@ bool frReport::PrepareReport(std::unique_ptr<KReportDataSource> source)
     }
     m_prepared = m_preRenderer->document();
     if (m_prepared)
-        applyPictureHook(*m_prepared, OnEnterRect);
+        applyPictureHook(*m_prepared, drawerAtPictureResolution(OnEnterRect, kreportPixelsPerInch()));
     return finished;
 }
 

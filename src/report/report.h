@@ -54,7 +54,8 @@ public:
     // Prints the prepared pages (a copy of them, so printing can repeat).
     void printPreparedReport(QPrinter& printer) const;
 
-    // The picture hook's drawing of the plate (the main window's DrawPortfolio).
+    // The picture hook's drawing of the plate (the main window's DrawPortfolio). It gets
+    // the picture object's size in pixels at 96 per inch (picture_resolution.h).
     PlateDrawer OnEnterRect;
 
     // The bounds for the template's script while a report is prepared.

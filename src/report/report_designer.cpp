@@ -1,7 +1,9 @@
 #include "report/report_designer.h"
 
+#include "report/dialog_captions.h"
 #include "report/kreport_setup.h"
 #include "report/report_errors.h"
+#include "report/window_fit.h"
 
 #include <KPropertyEditorView>
 #include <KReportDesigner>
@@ -10,11 +12,14 @@
 #include <QActionGroup>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSaveFile>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +38,7 @@ ReportDesignerWindow::ReportDesignerWindow(const QDomDocument& design, const QSt
 {
     ensureKReportLoaded();
     m_guard = std::make_unique<KReportSurroundingsGuard>();
+    m_captions = std::make_unique<DialogCaptions>(tr("Report Designer"));
     setWindowTitle(tr("Report Designer - %1").arg(path));
     setSizeGripEnabled(true);
 
@@ -66,11 +72,26 @@ ReportDesignerWindow::ReportDesignerWindow(const QDomDocument& design, const QSt
     m_editor = new KPropertyEditorView(this);
     connect(m_designer, &KReportDesigner::propertySetChanged, this, &ReportDesignerWindow::showPropertiesOfSelection);
 
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(m_designer);
-    splitter->addWidget(m_editor);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    // However small the template, the canvas and the property editor keep room to work:
+    // the editor its names and values side by side, the canvas the rest of the window
+    // (KReport keeps it at least as wide as the page).
+    const QFontMetrics metrics(font());
+    const int character = metrics.averageCharWidth();
+    const int editorWidth = std::clamp(m_editor->sizeHint().width(), 32 * character, 40 * character);
+    m_editor->setMinimumWidth(24 * character);
+    // The designer is as large as its page and sections; the area around it scrolls and
+    // fills the window.
+    m_canvasArea = new QScrollArea(this);
+    m_canvasArea->setObjectName(QStringLiteral("canvasArea"));
+    m_canvasArea->setWidgetResizable(true);
+    m_canvasArea->setWidget(m_designer);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("designerSplitter"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(m_canvasArea);
+    m_splitter->addWidget(m_editor);
+    m_splitter->setStretchFactor(0, 1); // the canvas takes what the window gains
+    m_splitter->setStretchFactor(1, 0);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &ReportDesignerWindow::reject);
@@ -81,7 +102,7 @@ ReportDesignerWindow::ReportDesignerWindow(const QDomDocument& design, const QSt
     toolbars->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(toolbars);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(m_splitter, 1);
     layout->addWidget(buttons);
 
     askSaveChanges = [](QWidget* owner) {
@@ -91,7 +112,8 @@ ReportDesignerWindow::ReportDesignerWindow(const QDomDocument& design, const QSt
     };
     showPropertiesOfSelection();
     m_designer->setModified(false);
-    resize(1200, 860);
+    fitToScreen(*this, QSize(120 * character + editorWidth, 50 * metrics.lineSpacing()));
+    m_splitter->setSizes({width() - editorWidth, editorWidth});
     m_guard->restore();
 }
 

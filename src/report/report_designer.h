@@ -10,12 +10,15 @@
 #include <functional>
 #include <memory>
 
+class DialogCaptions;
 class KReportDataSource;
 class KReportSurroundingsGuard;
 class KReportDesigner;
 class KPropertyEditorView;
 class QAction;
 class QActionGroup;
+class QScrollArea;
+class QSplitter;
 class QToolBar;
 
 class ReportDesignerWindow : public QDialog {
@@ -29,6 +32,8 @@ public:
 
     KReportDesigner* designer() const { return m_designer; }
     KPropertyEditorView* propertyEditor() const { return m_editor; }
+    // The scrolled area that holds the designer's canvas.
+    QScrollArea* canvasArea() const { return m_canvasArea; }
     QToolBar* itemToolBar() const { return m_itemBar; }
     QToolBar* editToolBar() const { return m_editBar; }
     QAction* saveAction() const { return m_save; }
@@ -53,9 +58,13 @@ private:
     // Made first and destroyed last: KReport's designer switches the icon theme and
     // writes its settings file again; both are put back after construction and at the end.
     std::unique_ptr<KReportSurroundingsGuard> m_guard;
+    // KReport's own dialogs opened from the designer are captioned by what they are.
+    std::unique_ptr<DialogCaptions> m_captions;
     QString m_path;
     KReportDesigner* m_designer = nullptr;
     KPropertyEditorView* m_editor = nullptr;
+    QScrollArea* m_canvasArea = nullptr;
+    QSplitter* m_splitter = nullptr;
     QToolBar* m_itemBar = nullptr;
     QToolBar* m_editBar = nullptr;
     QActionGroup* m_itemGroup = nullptr;

@@ -490,4 +490,28 @@ TEST_F(DurabilityTest, AnAppendOnAFullDiskCutsTheFileBackToItsLastRecord)
     }
 }
 
+// A change in place writes its journal after the end mark first: on a full disk
+// that part is cut off again and the record keeps its old bytes.
+TEST_F(DurabilityTest, AChangeOnAFullDiskLeavesTheFileAsItWas)
+{
+    const std::int64_t recordLength = int(static_cast<unsigned char>(base[10])) | int(static_cast<unsigned char>(base[11])) << 8;
+    for (const std::int64_t room : {std::int64_t(0), std::int64_t(1), std::int64_t(40), recordLength}) {
+        SCOPED_TRACE(testing::Message() << room << " bytes of room");
+        ASSERT_TRUE(writeFileBytes(path, base));
+        auto limit = std::make_shared<std::int64_t>(base.size() + room);
+        auto t = makeTable();
+        t->setIoFactory(diskFullFactory(limit));
+        t->open();
+        const QStringList before = snapshot(*t);
+        t->setRecNo(1);
+        t->edit();
+        t->fieldByName(QStringLiteral("TITLE")).setAsString(QStringLiteral("changed"));
+        EXPECT_THROW(t->post(), DataSetError);
+        EXPECT_EQ(t->state(), DataSetState::dsEdit);
+        EXPECT_EQ(withoutDate(readFileBytes(path)), withoutDate(base));
+        t->cancel();
+        EXPECT_EQ(snapshot(*t), before);
+    }
+}
+
 } // namespace

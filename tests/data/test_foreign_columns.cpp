@@ -279,6 +279,10 @@ TEST_F(CodePageTest, TextsInAPageOfSeveralBytesPerLetterAreCutBeforeALetter)
     table->edit();
     f("TITLE").setAsString(QString::fromUtf8("中文字"));
     EXPECT_EQ(f("TITLE").asString(), QString::fromUtf8("中文"));
+    table->post();
+    // No lead byte of the third letter is left behind.
+    EXPECT_EQ(readFileBytes(path).mid(dbf::headerLengthFor(7) + 1 + 6, 5), QByteArray("\xd6\xd0\xce\xc4 "));
+    table->edit();
     f("TITLE").setAsString(QString::fromUtf8("a中文字"));
     EXPECT_EQ(f("TITLE").asString(), QString::fromUtf8("a中文"));
     table->post();

@@ -24,10 +24,12 @@ install_testing::CommandResult configure(const QString& source, const QString& b
     return runCommand(QStringLiteral(QUILLON_CMAKE_COMMAND), arguments);
 }
 
-// As if the test libraries were not installed.
+// As if the test and benchmark libraries were not installed (pkg-config finds the
+// benchmarks' comparison library).
 const QStringList withoutTestLibraries = {
     "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON",
-    "-DCMAKE_DISABLE_FIND_PACKAGE_Qt5Test=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_Qt5UiTools=ON"};
+    "-DCMAKE_DISABLE_FIND_PACKAGE_Qt5Test=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_Qt5UiTools=ON",
+    "-DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON"};
 
 } // namespace
 

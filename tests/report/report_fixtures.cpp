@@ -2,7 +2,9 @@
 
 #include "report/report.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -128,6 +130,44 @@ QVariant VectorSource::value(int pos) const
     if (m_at < 0 || m_at >= m_rows.size() || pos < 0 || pos >= m_rows[m_at].size())
         return QVariant();
     return m_rows[m_at][pos];
+}
+
+namespace {
+const char* const kChildVariable = "QUILLON_REPORT_RESOLUTION_CHILD";
+}
+
+bool isResolutionChild()
+{
+    return !qEnvironmentVariableIsEmpty(kChildVariable);
+}
+
+bool ChildResult::passed() const
+{
+    // Ran (not skipped), and every test passed.
+    return exitCode == 0 && output.contains(QLatin1String("[  PASSED  ]")) &&
+           !output.contains(QLatin1String("[  SKIPPED ]"));
+}
+
+ChildResult runAtResolution(const QString& filter, int dotsPerInch)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kChildVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dotsPerInch));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    ChildResult result;
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        result.output = QStringLiteral("the child did not finish");
+        return result;
+    }
+    result.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    result.output = QString::fromUtf8(child.readAll());
+    return result;
 }
 
 QStringList pdfWords(const QString& pdfPath)

@@ -44,6 +44,18 @@ private:
     int m_at = 0;
 };
 
+// Tests that need another screen resolution run in a child process of this test
+// program, started with QT_FONT_DPI set (the resolution KReport lays out at is read
+// once per process). The child test skips itself unless it runs as such a child.
+bool isResolutionChild();
+struct ChildResult {
+    int exitCode = -1;
+    QString output;
+    bool passed() const;
+};
+// Runs the tests matching `filter` in a child at `dotsPerInch`.
+ChildResult runAtResolution(const QString& filter, int dotsPerInch);
+
 // Text of a PDF with one line per word and its box ("word x y"), through pdftotext.
 QStringList pdfWords(const QString& pdfPath);
 // Number of pages of a PDF (pdfinfo).

@@ -39,12 +39,14 @@ public:
                 return;
             m_answering = box;
             texts << box->text();
+            titles << box->windowTitle();
             QTimer::singleShot(delay, box, [box, answer] { box->done(answer); });
         });
         m_timer.start();
     }
 
     QStringList texts;
+    QStringList titles;
 
 private:
     QTimer m_timer;
@@ -152,6 +154,7 @@ TEST_F(ScriptWatchTest, OrdinaryScriptErrorsKeepTheirQuestionAndTheUserMayTakeTi
     EXPECT_EQ(print(), "");
     ASSERT_EQ(user.texts.size(), 1);
     EXPECT_TRUE(user.texts[0].startsWith("Cannot evaluate script")) << user.texts[0].toStdString();
+    EXPECT_EQ(user.titles[0].toStdString(), "Report Script"); // not the program's name
     EXPECT_EQ(previews, 1);
 }
 

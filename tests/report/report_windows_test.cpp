@@ -1,0 +1,253 @@
+// The preview and designer windows: their size on the screen, their toolbars, their
+// file names and the captions of KReport's dialogs.
+#include "report/report.h"
+#include "report/report_designer.h"
+#include "report/report_preview.h"
+
+#include "common/test_support.h"
+#include "report/report_fixtures.h"
+
+#include <KPropertyEditorView>
+#include <KReportDesigner>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace report_fixtures;
+
+namespace {
+
+QRect availableArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+class ReportWindows : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // A report with one page, prepared and ready for the preview.
+    void prepareOnePage()
+    {
+        const QString path = dir.filePath("default.lrf");
+        ASSERT_TRUE(testing_support::writeFileBytes(path, makeTemplate(labelItem("l", "Portfolio", 0, 0, 200),
+                                                                       fieldItem("f", "TITLE", 0, 0, 200), {})));
+        report.LoadFromFile(path);
+        report.PrepareReport(std::make_unique<VectorSource>(QStringList{"TITLE"}, QVector<QVariantList>{{"Alpha"}}));
+        ASSERT_EQ(report.preparedPageCount(), 1);
+    }
+
+    // A template on a small page (A6) with one small section.
+    QString smallTemplate()
+    {
+        const QString path = dir.filePath("small.lrf");
+        QByteArray bytes = makeTemplate({}, labelItem("l", "x", 0, 0, 40), {}, 10.0);
+        bytes.replace("report:page-size=\"A4\"", "report:page-size=\"A6\"");
+        EXPECT_TRUE(testing_support::writeFileBytes(path, bytes));
+        return path;
+    }
+
+    QTemporaryDir dir;
+    frReport report;
+};
+
+bool shownOnToolBar(QToolBar& toolbar, QAction* action)
+{
+    QWidget* button = toolbar.widgetForAction(action);
+    return button && button->isVisible() && toolbar.rect().contains(button->geometry());
+}
+
+// Answers the next file dialog as a person does: waits until it is shown, checks that
+// its name box starts empty, types `name` and accepts.
+void typeIntoNextFileDialog(const QString& name, QString& nameBoxAtStart)
+{
+    QTimer::singleShot(0, [name, &nameBoxAtStart] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            typeIntoNextFileDialog(name, nameBoxAtStart); // not shown yet: look again
+            return;
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nameBox, nullptr);
+        nameBoxAtStart = nameBox->text();
+        nameBox->clear();
+        QTest::keyClicks(nameBox, name, Qt::NoModifier, 5);
+        QTest::keyClick(nameBox, Qt::Key_Return);
+    });
+}
+
+} // namespace
+
+TEST_F(ReportWindows, PreviewFitsTheScreensAvailableAreaWithPrintAndSaveShown)
+{
+    prepareOnePage();
+    bool shown = false;
+    report.runPreview = [&](ReportPreviewDialog& preview) {
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        shown = true;
+        EXPECT_TRUE(availableArea().contains(preview.frameGeometry()))
+            << preview.frameGeometry().width() << "x" << preview.frameGeometry().height();
+        EXPECT_EQ(preview.windowTitle(), "Print Preview");
+        ASSERT_NE(preview.printAction(), nullptr);
+        EXPECT_EQ(preview.printAction()->text(), "Print");
+        EXPECT_TRUE(shownOnToolBar(*preview.toolBar(), preview.printAction()));
+        EXPECT_TRUE(shownOnToolBar(*preview.toolBar(), preview.saveAsPdfAction()));
+        preview.close();
+    };
+    report.ShowPreparedReport(nullptr);
+    EXPECT_TRUE(shown);
+}
+
+// Runs only as a child of the next test, at the resolution that test chose.
+TEST(PreviewAtResolution, PrintAndSaveStayOnTheToolBar)
+{
+    if (!isResolutionChild())
+        GTEST_SKIP() << "runs in a child process at another resolution";
+    EXPECT_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInch(), qEnvironmentVariable("QT_FONT_DPI").toDouble());
+    QTemporaryDir dir;
+    frReport report;
+    const QString path = dir.filePath("default.lrf");
+    ASSERT_TRUE(testing_support::writeFileBytes(path, makeTemplate({}, labelItem("l", "x", 0, 0, 100), {})));
+    report.LoadFromFile(path);
+    report.PrepareReport(nullptr);
+    bool shown = false;
+    report.runPreview = [&](ReportPreviewDialog& preview) {
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        shown = true;
+        EXPECT_TRUE(availableArea().contains(preview.frameGeometry()));
+        EXPECT_TRUE(shownOnToolBar(*preview.toolBar(), preview.printAction()));
+        EXPECT_TRUE(shownOnToolBar(*preview.toolBar(), preview.saveAsPdfAction()));
+        preview.close();
+    };
+    report.ShowPreparedReport(nullptr);
+    EXPECT_TRUE(shown);
+}
+
+TEST(ReportWindowsAtResolutions, PreviewKeepsPrintAndSaveOnTheToolBar)
+{
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        const ChildResult child = runAtResolution(QStringLiteral("PreviewAtResolution.*"), dpi);
+        EXPECT_TRUE(child.passed()) << child.output.toStdString();
+    }
+}
+
+TEST_F(ReportWindows, SaveAsPdfWithoutExtensionWritesAPdfFile)
+{
+    prepareOnePage();
+    report.runPreview = [&](ReportPreviewDialog& preview) {
+        // Through the name the question returns.
+        preview.askPdfFileName = [&](QWidget*) { return dir.filePath("asked"); };
+        preview.saveAsPdfAction()->trigger();
+        // Through the real file dialog, twice, as a person types.
+        preview.askPdfFileName = ReportPreviewDialog(*report.preparedDocument()).askPdfFileName;
+        for (const char* name : {"typed", "typed again"}) {
+            SCOPED_TRACE(name);
+            QString nameBoxAtStart = QStringLiteral("not shown");
+            typeIntoNextFileDialog(dir.filePath(name), nameBoxAtStart);
+            preview.saveAsPdfAction()->trigger();
+            EXPECT_EQ(nameBoxAtStart, "");
+        }
+        // A name that has the extension keeps it as it is.
+        preview.saveAsPdf(dir.filePath("Upper.PDF"));
+    };
+    report.ShowPreparedReport(nullptr);
+    for (const char* file : {"asked.pdf", "typed.pdf", "typed again.pdf", "Upper.PDF"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(pdfPageCount(dir.filePath(file)), 1);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("asked")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("Upper.PDF.pdf")));
+}
+
+TEST(PdfExtension, IsAddedOnlyWhenMissing)
+{
+    EXPECT_EQ(withPdfExtension("/tmp/report"), "/tmp/report.pdf");
+    EXPECT_EQ(withPdfExtension("/tmp/report.v2"), "/tmp/report.v2.pdf");
+    EXPECT_EQ(withPdfExtension("/tmp/report.pdf"), "/tmp/report.pdf");
+    EXPECT_EQ(withPdfExtension("/tmp/report.Pdf"), "/tmp/report.Pdf");
+    EXPECT_EQ(withPdfExtension(""), "");
+}
+
+TEST_F(ReportWindows, DesignerOnASmallTemplateFitsTheScreenAndGivesCanvasAndEditorRoom)
+{
+    report.LoadFromFile(smallTemplate());
+    bool shown = false;
+    report.runDesigner = [&](ReportDesignerWindow& window) {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        shown = true;
+        EXPECT_TRUE(availableArea().contains(window.frameGeometry()))
+            << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+        const int character = QFontMetrics(window.font()).averageCharWidth();
+        const QWidget* canvas = window.canvasArea();
+        const QWidget* editor = window.propertyEditor();
+        EXPECT_GE(editor->width(), 24 * character);
+        EXPECT_GT(canvas->width(), editor->width());
+        EXPECT_TRUE(window.canvasArea()->isAncestorOf(window.designer()));
+        // Canvas and editor take the window's height but for the toolbars and buttons.
+        EXPECT_GE(canvas->height(), window.height() / 2);
+        EXPECT_EQ(editor->height(), canvas->height());
+    };
+    report.DesignReport(nullptr, nullptr);
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(ReportWindows, DesignerDialogsAreCaptionedByWhatTheyAre)
+{
+    report.LoadFromFile(smallTemplate());
+    report.runDesigner = [&](ReportDesignerWindow& window) {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QAction* sections = nullptr;
+        for (QAction* action : window.editToolBar()->actions()) {
+            if (action->objectName() == "section_edit")
+                sections = action;
+        }
+        ASSERT_NE(sections, nullptr);
+        QString caption = QStringLiteral("not shown");
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            caption = dialog->windowTitle();
+            dialog->close();
+        });
+        sections->trigger();
+        EXPECT_EQ(caption, "Report Sections");
+
+        // Any other of KReport's dialogs without a title is the designer's.
+        QMessageBox untitled(QMessageBox::Warning, QString(), QStringLiteral("Something"), QMessageBox::Ok, &window);
+        QTimer::singleShot(0, [&] {
+            caption = untitled.windowTitle();
+            untitled.accept();
+        });
+        untitled.exec();
+        EXPECT_EQ(caption, "Report Designer");
+    };
+    report.DesignReport(nullptr, nullptr);
+
+    // Outside the designer, titles are left alone.
+    QMessageBox after(QMessageBox::Warning, QString(), QStringLiteral("Something"), QMessageBox::Ok);
+    QString caption = QStringLiteral("not shown");
+    QTimer::singleShot(0, [&] {
+        caption = after.windowTitle();
+        after.accept();
+    });
+    after.exec();
+    EXPECT_EQ(caption, "");
+}

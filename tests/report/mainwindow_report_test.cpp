@@ -2,6 +2,7 @@
 #include "ui/test_startup_support.h"
 
 #include "plan/project_texts.h"
+#include "report/picture_resolution.h"
 #include "report/plate_picture.h"
 #include "report/report.h"
 #include "report/report_designer.h"
@@ -38,19 +39,15 @@ protected:
 
     frReport& report() { return windows->main->frReportComponent(); }
 
-    // The first plate of the prepared pages, drawn on an image of its own size.
+    // The first plate of the prepared pages, as drawn: in pixels of the pictures'
+    // own resolution.
     QImage firstPlate()
     {
         const ORODocument* doc = report().preparedDocument();
         for (int i = 0; doc && i < doc->page(0)->primitiveCount(); ++i) {
             auto* picture = dynamic_cast<OROPicture*>(const_cast<OROPage*>(doc->page(0))->primitive(i));
-            if (!picture)
-                continue;
-            QImage image(pictureObjectSize(picture->size()), QImage::Format_RGB32);
-            image.fill(Qt::magenta);
-            QPainter painter(&image);
-            painter.drawPicture(0, 0, *picture->picture());
-            return image;
+            if (picture)
+                return pictureAsDrawn(*picture, kreportPixelsPerInch());
         }
         return QImage();
     }

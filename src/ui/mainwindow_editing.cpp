@@ -61,7 +61,7 @@ void TfrmMain::sDrawMouseMove(int x, int y)
         return; // freed at closing
     // The pointer is compared with the plate as the screen shows it, whatever other
     // canvas (a report picture) was drawn on last.
-    hoveredStrips = plate::stripsAt(screenPlate(), x, y);
+    hoveredStrips = plate::stripsAt(sDraw->size(), FProjects.get(), FFigures, x, y);
     sDraw->setCursor(hoveredStrips.empty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     sDraw->update();
 }

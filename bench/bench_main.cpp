@@ -41,6 +41,7 @@ public:
         const Ratio ratios[] = {
             {"plate, 1,000 projects / 7 projects", "BM_PlateDraw/1000", "BM_PlateDraw/7", 0, "<= 2"},
             {"plate, 100,000 projects in 16.7 ms frames", "BM_PlateDraw/100000", nullptr, 1000.0 / 60.0, "<= 3"},
+            {"pointer hit test, 100,000 projects, in frames", "BM_PointerMove/100000", nullptr, 1000.0 / 60.0, "-"},
             {"post + recalculation / open + walk, 100k", "BM_PostAndRecalculation/100000", "BM_OpenAndWalk/100000", 0, "<= 3"},
             {"post + recalculation, 100k, in frames", "BM_PostAndRecalculation/100000", nullptr, 1000.0 / 60.0, "<= 1 (stretch)"},
             {"load / shapelib open + walk, 100k", "BM_Load/100000", "BM_ShapelibOpenAndWalk/100000", 0, "<= 1.2"},

@@ -77,7 +77,11 @@ QString exceptionMessage(const std::exception_ptr& error)
 
 void reportCurrentException()
 {
-    const QString message = exceptionMessage(std::current_exception());
+    reportError(exceptionMessage(std::current_exception()));
+}
+
+void reportError(const QString& message)
+{
     if (errorPrompt()(message) == ErrorChoice::EndProgram && programEnd())
         programEnd()();
 }

@@ -38,6 +38,8 @@ QString exceptionMessage(const std::exception_ptr& error);
 // Shows the exception in flight (call inside a catch block) and ends the program
 // when the user chooses so.
 void reportCurrentException();
+// The same for an error known by its message.
+void reportError(const QString& message);
 
 // Wraps a handler so that an exception leaving it is reported, not propagated
 // through the GUI library's frames.

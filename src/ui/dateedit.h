@@ -1,5 +1,5 @@
 #pragma once
-// The date box `edDate`: month, day and four-digit year with the locale's date
+// The date box: month, day and four-digit year with the locale's date
 // separator, typed under an input mask, with a calendar pop-up ("Select Portfolio
 // Date") on a small button shown while the box has the focus. A text that is empty
 // or holds no valid date reads as today's date.

@@ -5,28 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const QString kPortfolioFilter = QStringLiteral("Portfolio files (*.prt)");
-
-// Settings the two dialogs share. The dialog's own default suffix stays empty:
-// it would append ".prt" even where a file without extension exists, so the
-// extension is applied afterwards by withDefaultExtension. The widget-based dialog
-// is used on every desktop, so that no native dialog asks before replacing a file
-// or insists on an existing one.
-QFileDialog* createPortfolioDialog(QWidget* parent, const QString& objectName, const QString& title)
-{
-    auto* dialog = new QFileDialog(parent, title);
-    dialog->setObjectName(objectName);
-    dialog->setNameFilter(kPortfolioFilter);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    return dialog;
-}
-
-} // namespace
-
 QString withDefaultExtension(const QString& path, const QString& extension)
 {
     const int folderEnd = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
@@ -36,23 +14,24 @@ QString withDefaultExtension(const QString& path, const QString& extension)
     return path + extension;
 }
 
-QFileDialog* createOpenPortfolioDialog(QWidget* parent)
+QString choosePortfolioFile(QWidget* parent, PortfolioFileDialog kind, const QString& currentPortfolio)
 {
-    QFileDialog* dialog = createPortfolioDialog(parent, QStringLiteral("OD"), QStringLiteral("Open Portfolio File"));
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    return dialog;
-}
-
-QFileDialog* createSavePortfolioDialog(QWidget* parent)
-{
-    QFileDialog* dialog = createPortfolioDialog(parent, QStringLiteral("SD"), QStringLiteral("Save Portfolio File as"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
-    return dialog;
-}
-
-QString runPortfolioDialog(QFileDialog& dialog)
-{
+    const bool open = kind == PortfolioFileDialog::Open;
+    QFileDialog dialog(parent, open ? QStringLiteral("Open Portfolio File") : QStringLiteral("Save Portfolio File as"));
+    dialog.setObjectName(open ? QStringLiteral("openPortfolioDialog") : QStringLiteral("savePortfolioDialog"));
+    dialog.setNameFilter(QStringLiteral("Portfolio files (*.prt)"));
+    // The dialog's own default suffix stays empty: it would append ".prt" even where
+    // a file without extension exists, so the extension is applied afterwards. The
+    // widget-based dialog is used on every desktop, so that no native dialog asks
+    // before replacing a file or insists on an existing one.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !open);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    const QFileInfo current(currentPortfolio);
+    if (!currentPortfolio.isEmpty() && current.absoluteDir().exists())
+        dialog.setDirectory(current.absolutePath());
     if (dialog.exec() != QDialog::Accepted)
         return {};
     const QStringList chosen = dialog.selectedFiles();

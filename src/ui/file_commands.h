@@ -3,7 +3,6 @@
 // that the user chooses in them.
 #include <QString>
 
-class QFileDialog;
 class QWidget;
 
 // The extension that a name entered without one receives.
@@ -13,12 +12,13 @@ inline const char* const kPortfolioExtension = ".prt";
 // which no file exists gets `extension` appended; any other name is kept.
 QString withDefaultExtension(const QString& path, const QString& extension);
 
-// `OD`: "Open Portfolio File". `SD`: "Save Portfolio File as", which replaces an
-// existing file without asking. Both offer "Portfolio files (*.prt)", start in no
-// folder of the program's choosing and let the user enter any name.
-QFileDialog* createOpenPortfolioDialog(QWidget* parent);
-QFileDialog* createSavePortfolioDialog(QWidget* parent);
+enum class PortfolioFileDialog {
+    Open,   // "Open Portfolio File"
+    SaveAs, // "Save Portfolio File as", which replaces an existing file without asking
+};
 
-// Runs the dialog modally. Returns the chosen file's full path with the default
-// extension applied, or an empty text when the user cancelled.
-QString runPortfolioDialog(QFileDialog& dialog);
+// Runs a new file dialog modally, offering "Portfolio files (*.prt)" and starting in
+// the folder of `currentPortfolio` with an empty name box; nothing of it outlives the
+// call. Returns the chosen file's full path with the default extension applied, or
+// an empty text when the user cancelled.
+QString choosePortfolioFile(QWidget* parent, PortfolioFileDialog kind, const QString& currentPortfolio);

@@ -1,4 +1,4 @@
-// Program entry: the application, the program folder, the three windows, then the
+// Program entry: the application, the program folder, the main window, then the
 // event loop. The program ends when the main window has closed.
 #include "session/termination_requests.h"
 #include "text/format_settings.h"
@@ -19,12 +19,12 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     setProgramFolder(programFolderFromPath(QString::fromLocal8Bit(argc > 0 ? argv[0] : ""), QDir::currentPath()));
 
-    const auto windows = createProgramWindows();
-    QObject::connect(windows->main.get(), &TfrmMain::mainWindowClosed, &app, &QCoreApplication::quit);
+    const auto window = createMainWindow();
+    QObject::connect(window.get(), &MainWindow::closedForGood, &app, &QCoreApplication::quit);
     // A termination request (logout, shutdown, Ctrl+C) closes the main window as its
     // close box does, so the portfolio is saved.
     TerminationRequests terminationRequests;
-    QObject::connect(&terminationRequests, &TerminationRequests::requested, windows->main.get(), &QWidget::close);
-    showMainWindow(*windows->main);
+    QObject::connect(&terminationRequests, &TerminationRequests::requested, window.get(), &QWidget::close);
+    showMainWindow(*window);
     return app.exec();
 }

@@ -1,106 +1,124 @@
 #include "ui/mainwindow.h"
 
-#include "plan/project_texts.h"
-
+#include "controller/portfolio_controller.h"
+#include "controller/project_table_model.h"
+#include "controller/record_selection_model.h"
 #include "data/dataset.h"
-#include "plate/plate.h"
+#include "files/regular_file.h"
 #include "ui/application.h"
-#include "ui/datasource.h"
-#include "ui/forms.h"
+#include "ui/closing_prompt.h"
+#include "ui/field_binding.h"
+#include "ui/project_dialog.h"
+#include "ui/project_list_window.h"
 #include "ui/startup.h"
+#include "ui_mainwindow.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFont>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QSignalBlocker>
 #include <QTextDocument>
 #include <QUrl>
+#include <QWindow>
 
 // The header boxes as the portfolio load and save see them.
-class TfrmMain::PortfolioViewImpl : public PortfolioView {
+class MainWindow::HeaderValues : public PortfolioView {
 public:
-    explicit PortfolioViewImpl(TfrmMain& window) : w(window) {}
+    explicit HeaderValues(Ui::MainWindow& ui) : m_ui(ui) {}
 
-    QString title() const override { return w.edTitle->text(); }
-    void setTitle(const QString& title) override { w.edTitle->setText(title); }
-    int period() const override { return w.edHours->value(); }
+    QString title() const override { return m_ui.portfolioTitleEdit->text(); }
+    void setTitle(const QString& title) override { m_ui.portfolioTitleEdit->setText(title); }
+    int period() const override { return m_ui.periodSpin->value(); }
     void setPeriod(int hours) override
     {
         // A value set by the program raises no change event: the table's open
         // recalculates instead.
-        const QSignalBlocker blocker(w.edHours);
-        w.edHours->setValue(hours);
+        const QSignalBlocker blocker(m_ui.periodSpin);
+        m_ui.periodSpin->setValue(hours);
     }
-    QDate date() const override { return w.edDate->date(); }
-    void setDate(const QDate& date) override { w.edDate->setDate(date); }
+    QDate date() const override { return m_ui.dateEdit->date(); }
+    void setDate(const QDate& date) override { m_ui.dateEdit->setDate(date); }
     int checkedListPosition() const override
     {
-        if (w.miSTab->isChecked())
+        if (m_ui.listOnTabAction->isChecked())
             return 0;
-        if (w.miSWindow->isChecked())
+        if (m_ui.listInWindowAction->isChecked())
             return 1;
-        if (w.miBWindow->isChecked())
+        if (m_ui.listAtBottomAction->isChecked())
             return 2;
         return -1;
     }
-    void setCaption(const QString& caption) override { w.setWindowTitle(caption); }
+    void setCaption(const QString& caption) override { m_ui.pages->window()->setWindowTitle(caption); }
     void showMessage(const QString& text) override { showProgramMessage(text); }
 
 private:
-    TfrmMain& w;
+    Ui::MainWindow& m_ui;
 };
 
-TfrmMain::TfrmMain(QWidget* parent)
-    : QMainWindow(parent),
-      tblProjects(new DataSet(this)),
-      DS(new DataSource(this)),
-      m_portfolioView(std::make_unique<PortfolioViewImpl>(*this)),
-      FSession(*tblProjects, *m_portfolioView),
-      FFileName(FSession.fileName),
-      FView(FSession.listView),
-      FTotalHours(FFigures.totalHours),
-      FCapacity(FFigures.capacity),
-      FFreePercent(FFigures.freePercent)
+namespace {
+
+// Runs a command of the window, reporting what it throws.
+template <class Window>
+auto reporting(Window* window, void (Window::*command)())
 {
-    frmMain = this;
+    return [window, command] {
+        try {
+            (window->*command)();
+        } catch (...) {
+            reportCurrentException();
+        }
+    };
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindow>())
+{
     initLayoutResources();
-    setupUi(this);
+    m_ui->setupUi(this);
+    m_header = std::make_unique<HeaderValues>(*m_ui);
+    m_portfolio = std::make_unique<PortfolioController>(*m_header);
+    m_binding = new DataSource(this);
+    m_binding->setDataSet(&m_portfolio->table());
     applyLayoutSettings();
-    connectHandlers();
-    setupFileDialogs();
+    m_ui->projectGrid->showList(m_portfolio->listModel(), m_portfolio->listSelection(), m_binding);
+    makeContextMenus();
+    connectCommands();
     setupReport();
-    // An error in the create handler is shown and start-up goes on.
+    // An error while the default portfolio loads is shown and start-up goes on.
     try {
-        FormCreate();
+        loadDefaultPortfolio();
     } catch (...) {
         reportCurrentException();
     }
+    // Made after the load, which therefore never reaches them.
+    m_dialog = new ProjectDialog(*m_binding, this);
+    m_listWindow = new ProjectListWindow(this);
 }
 
-TfrmMain::~TfrmMain()
+MainWindow::~MainWindow()
 {
-    // The table's events must not reach a window that is going away.
-    tblProjects->afterOpen = nullptr;
-    tblProjects->afterPost = nullptr;
-    tblProjects->afterDelete = nullptr;
-    if (frmMain == this)
-        frmMain = nullptr;
+    // Nothing shown may reach the controller once it is gone; the windows bound to
+    // the table go before the controller that owns it.
+    m_ui->plateView->setContent({});
+    delete m_listWindow;
+    delete m_dialog;
+    delete m_binding;
 }
 
-PortfolioView& TfrmMain::portfolioView()
+PortfolioView& MainWindow::headerValues()
 {
-    return *m_portfolioView;
+    return *m_header;
 }
 
 // What the stored layout cannot say by itself: window frame and size, pixel font
-// sizes, the non-visual components and their settings.
-void TfrmMain::applyLayoutSettings()
+// sizes, the list position group and the About page's settings.
+void MainWindow::applyLayoutSettings()
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
 
@@ -112,237 +130,218 @@ void TfrmMain::applyLayoutSettings()
         return font;
     };
     setFont(pixelFont(QStringLiteral("Arial"), false));
-    Panel1->setFont(pixelFont(QStringLiteral("Helvetica"), false));
-    for (QWidget* w : {static_cast<QWidget*>(edTitle), static_cast<QWidget*>(edDate)})
+    m_ui->headerPanel->setFont(pixelFont(QStringLiteral("Helvetica"), false));
+    for (QWidget* w : {static_cast<QWidget*>(m_ui->portfolioTitleEdit), static_cast<QWidget*>(m_ui->dateEdit)})
         w->setFont(pixelFont(QStringLiteral("Arial"), false));
-    for (QLabel* figure : {lbWorkLoad, lbCapacity}) {
+    for (QLabel* figure : {m_ui->workloadFigure, m_ui->capacityFigure}) {
         figure->setFont(pixelFont(QStringLiteral("Arial"), true));
         QPalette palette = figure->palette();
         palette.setColor(QPalette::WindowText, Qt::black);
         figure->setPalette(palette);
     }
+    // The title has no length limit.
+    m_ui->portfolioTitleEdit->setMaxLength(std::numeric_limits<int>::max());
 
-    // The client area below the menu bar is 1024 by 768 and cannot be resized; on
-    // this platform the menu bar lies inside the window, which grows by its height.
+    // The client area below the menu bar is 1024 by 768 and cannot be resized; the
+    // menu bar lies inside the window, which grows by its height.
     centralWidget()->setFixedSize(1024, 768);
     setFixedSize(1024, 768 + menuBar()->sizeHint().height());
 
     // Three lines joined by CR LF, as the hint is stored.
-    edHours->setToolTip(QStringLiteral("Week = 40 hours\r\nMonth = 160 hours\r\nYear = 2080 hours"));
-    edHours->setKeyboardTracking(true);
-    PageControl1->setCurrentIndex(1);
+    m_ui->periodSpin->setToolTip(QStringLiteral("Week = 40 hours\r\nMonth = 160 hours\r\nYear = 2080 hours"));
+    m_ui->periodSpin->setKeyboardTracking(true);
+    m_ui->pages->setCurrentIndex(1);
 
     // Options, "Project List Position": one radio group; setting a check from code
-    // runs no handler (handlers are bound to triggered, not toggled).
-    ListPositionGroup = new QActionGroup(this);
-    ListPositionGroup->setExclusive(true);
-    for (QAction* item : {miSTab, miSWindow, miBWindow})
-        ListPositionGroup->addAction(item);
-    miSTab->setChecked(true);
-
-    // Context menus. Their shortcut keys count only while the control that owns the
-    // menu has the keyboard focus, so the actions are added to that control with a
-    // widget context; the plate never takes the focus and so never fires them.
-    auto addMenuItem = [](QMenu* menu, QWidget* owner, const char* name, const char* caption,
-                          Qt::Key shortcut = Qt::Key_unknown) {
-        QAction* item = menu->addAction(QString::fromUtf8(caption));
-        item->setObjectName(QString::fromLatin1(name));
-        if (shortcut != Qt::Key_unknown)
-            item->setShortcut(QKeySequence(shortcut));
-        item->setShortcutContext(Qt::WidgetShortcut);
-        owner->addAction(item);
-        return item;
-    };
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    MenuItem8 = addMenuItem(PopupMenu1, Grid, "MenuItem8", "New Project", Qt::Key_Insert);
-    MenuItem9 = addMenuItem(PopupMenu1, Grid, "MenuItem9", "Change Project");
-    MenuItem10 = addMenuItem(PopupMenu1, Grid, "MenuItem10", "Delete Project", Qt::Key_Delete);
-
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    MenuItem11 = addMenuItem(PopupMenu2, sDraw, "MenuItem11", "New Project", Qt::Key_Insert);
-    MenuItem12 = addMenuItem(PopupMenu2, sDraw, "MenuItem12", "Change Project");
-    miSDrawDelete = addMenuItem(PopupMenu2, sDraw, "miSDrawDelete", "Delete Project", Qt::Key_Delete);
-
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    sDraw->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    // The project table and its data source.
-    setupProjectTable(*tblProjects);
-    DS->setDataSet(tblProjects);
-    Grid->setDataSource(DS);
+    // runs no command (commands follow triggered, not toggled).
+    auto* positions = new QActionGroup(this);
+    positions->setExclusive(true);
+    for (QAction* item : {m_ui->listOnTabAction, m_ui->listInWindowAction, m_ui->listAtBottomAction})
+        positions->addAction(item);
+    m_ui->listOnTabAction->setChecked(true);
 
     // The About page: no text selection, 12-point text, "Courier New" for fixed text.
-    HtmlPanel->setReadOnly(true);
-    HtmlPanel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    HtmlPanel->setOpenLinks(false);
-    HtmlPanel->setOpenExternalLinks(false);
-    // Text that names no font gets the platform's default face, not the window's.
+    QTextBrowser* about = m_ui->aboutBrowser;
+    about->setReadOnly(true);
+    about->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    about->setOpenLinks(false);
+    about->setOpenExternalLinks(false);
+    // Text that names no font gets the desktop's default face, not the window's.
     QFont htmlFont = QApplication::font();
     htmlFont.setPointSize(12);
-    HtmlPanel->setFont(htmlFont);
-    HtmlPanel->document()->setDefaultFont(htmlFont);
-    HtmlPanel->document()->setDefaultStyleSheet(
-        QStringLiteral("pre, code, tt, kbd, samp { font-family: \"Courier New\"; }"));
+    about->setFont(htmlFont);
+    about->document()->setDefaultFont(htmlFont);
+    about->document()->setDefaultStyleSheet(QStringLiteral("pre, code, tt, kbd, samp { font-family: \"Courier New\"; }"));
 }
 
-void TfrmMain::connectHandlers()
+// The context menus of the list and of the plate. One action per command: "New
+// Project" is the same action in both. Shortcut keys count only while the control
+// that owns the menu has the keyboard focus, so the actions are added to that
+// control with a widget context; the plate never takes the focus and so never
+// fires its own.
+void MainWindow::makeContextMenus()
 {
-    auto onAction = [this](QAction* action, void (TfrmMain::*handler)()) {
-        connect(action, &QAction::triggered, this, guarded([this, handler](bool) { (this->*handler)(); }));
+    auto makeAction = [this](const char* name, const char* caption, QKeySequence shortcut = {}) {
+        auto* action = new QAction(QString::fromUtf8(caption), this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        return action;
     };
-    // Main menu.
-    onAction(miNew, &TfrmMain::miNewClick);
-    onAction(miOpen, &TfrmMain::miOpenClick);
-    onAction(MenuItem2, &TfrmMain::MenuItem2Click);
-    onAction(miSaveAs, &TfrmMain::miSaveAsCxlick);
-    onAction(miClipboard, &TfrmMain::miClipboardClick);
-    onAction(miPrint, &TfrmMain::miPrintClick);
-    onAction(MenuItem6, &TfrmMain::MenuItem6Click);
-    onAction(miSTab, &TfrmMain::miSTabClick);
-    onAction(miSWindow, &TfrmMain::miSWindowClick);
-    onAction(miBWindow, &TfrmMain::miBWindowClick);
-    onAction(miDesigner, &TfrmMain::miDesignerClick);
-    // Context menus.
-    onAction(MenuItem8, &TfrmMain::btNewClick);
-    onAction(MenuItem9, &TfrmMain::btEditClick);
-    onAction(MenuItem10, &TfrmMain::btDelClick);
-    onAction(MenuItem11, &TfrmMain::btNewClick);
-    onAction(MenuItem12, &TfrmMain::sDrawClick);
-    onAction(miSDrawDelete, &TfrmMain::miSDrawDeleteClick);
+    m_newProjectAction = makeAction("newProjectAction", "New Project", QKeySequence(Qt::Key_Insert));
+    m_changeProjectAction = makeAction("changeProjectAction", "Change Project");
+    m_deleteProjectAction = makeAction("deleteProjectAction", "Delete Project", QKeySequence(Qt::Key_Delete));
+    m_changeMarkedAction = makeAction("changeMarkedProjectAction", "Change Project");
+    m_deleteMarkedAction = makeAction("deleteMarkedProjectAction", "Delete Project", QKeySequence(Qt::Key_Delete));
 
-    // Buttons of the list.
-    connect(btNew, &QPushButton::clicked, this, guarded([this](bool) { btNewClick(); }));
-    connect(btEdit, &QPushButton::clicked, this, guarded([this](bool) { btEditClick(); }));
-    connect(btDel, &QPushButton::clicked, this, guarded([this](bool) { btDelClick(); }));
+    m_listMenu = new QMenu(this);
+    m_listMenu->setObjectName(QStringLiteral("listContextMenu"));
+    m_listMenu->addActions({m_newProjectAction, m_changeProjectAction, m_deleteProjectAction});
+    m_ui->projectGrid->addActions({m_newProjectAction, m_changeProjectAction, m_deleteProjectAction});
 
-    // The grid: double-click edits, key-down handler, context menu.
-    connect(Grid, &DBGrid::gridDoubleClicked, this, guarded([this] { btEditClick(); }));
-    Grid->installEventFilter(this);
-    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    m_plateMenu = new QMenu(this);
+    m_plateMenu->setObjectName(QStringLiteral("plateContextMenu"));
+    m_plateMenu->addActions({m_newProjectAction, m_changeMarkedAction, m_deleteMarkedAction});
+    m_ui->plateView->addActions({m_changeMarkedAction, m_deleteMarkedAction});
+
+    m_ui->projectGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_ui->plateView->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void MainWindow::connectCommands()
+{
+    auto onAction = [this](QAction* action, void (MainWindow::*command)()) {
+        connect(action, &QAction::triggered, this, reporting(this, command));
+    };
+    onAction(m_ui->newPortfolioAction, &MainWindow::newPortfolio);
+    onAction(m_ui->openAction, &MainWindow::openPortfolio);
+    onAction(m_ui->saveAction, &MainWindow::savePortfolio);
+    onAction(m_ui->saveAsAction, &MainWindow::savePortfolioAs);
+    onAction(m_ui->copyToClipboardAction, &MainWindow::copyListToClipboard);
+    onAction(m_ui->printAction, &MainWindow::printPortfolio);
+    connect(m_ui->exitAction, &QAction::triggered, this, &QWidget::close);
+    onAction(m_ui->listOnTabAction, &MainWindow::placeListOnTab);
+    onAction(m_ui->listInWindowAction, &MainWindow::placeListInWindow);
+    onAction(m_ui->listAtBottomAction, &MainWindow::placeListAtBottom);
+    onAction(m_ui->designReportAction, &MainWindow::designReport);
+    onAction(m_newProjectAction, &MainWindow::newProject);
+    onAction(m_changeProjectAction, &MainWindow::changeProject);
+    onAction(m_deleteProjectAction, &MainWindow::deleteProject);
+    onAction(m_changeMarkedAction, &MainWindow::changeMarkedProject);
+    onAction(m_deleteMarkedAction, &MainWindow::deleteMarkedProject);
+
+    // The list's buttons, its double-click and its context menu.
+    connect(m_ui->newProjectButton, &QPushButton::clicked, this, reporting(this, &MainWindow::newProject));
+    connect(m_ui->changeProjectButton, &QPushButton::clicked, this, reporting(this, &MainWindow::changeProject));
+    connect(m_ui->deleteProjectButton, &QPushButton::clicked, this, reporting(this, &MainWindow::deleteProject));
+    connect(m_ui->projectGrid, &ProjectGrid::gridDoubleClicked, this, reporting(this, &MainWindow::changeProject));
+    connect(m_ui->projectGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         // The position is given in the coordinates of the grid's viewport.
-        PopupMenu1->popup(Grid->viewport()->mapToGlobal(pos));
+        m_listMenu->popup(m_ui->projectGrid->viewport()->mapToGlobal(pos));
     });
+    // A row the table could not move to: the error is shown, the list stays on the record.
+    connect(&m_portfolio->listSelection(), &RecordSelectionModel::moveRefused, this, &reportError);
 
-    // The plate image.
-    connect(sDraw, &PlateImage::paintPlate, this, [this](QPainter& painter) {
-        try {
-            sDrawPaint(painter);
-        } catch (...) {
-            reportCurrentException();
-        }
-    });
-    connect(sDraw, &PlateImage::mouseMoved, this, guarded([this](int x, int y) { sDrawMouseMove(x, y); }));
-    connect(sDraw, &PlateImage::clicked, this, guarded([this] { sDrawClick(); }));
-    connect(sDraw, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu2->popup(sDraw->mapToGlobal(pos)); });
+    // The plate.
+    showPlateContent();
+    connect(m_ui->plateView, &PlateView::clicked, this, reporting(this, &MainWindow::changeMarkedProject));
+    connect(m_ui->plateView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_plateMenu->popup(m_ui->plateView->mapToGlobal(pos)); });
 
     // The period box: only changes of the value that the user makes.
-    connect(edHours, qOverload<int>(&QSpinBox::valueChanged), this, guarded([this](int) { cbPeriodChange(); }));
-
-    // The About page follows links inside the page only.
-    connect(HtmlPanel, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        if (!url.fragment().isEmpty() && (url.isRelative() || url.adjusted(QUrl::RemoveFragment) == HtmlPanel->source()))
-            HtmlPanel->scrollToAnchor(url.fragment());
-    });
-
-    // The table's events run inside the table operation that raised them; their
-    // errors pass to the caller of that operation.
-    tblProjects->afterOpen = [this](DataSet& table) { tblProjectsAfterPost(table); };
-    tblProjects->afterPost = [this](DataSet& table) { tblProjectsAfterPost(table); };
-    tblProjects->afterDelete = [this](DataSet& table) { tblProjectsAfterPost(table); };
-    tblProjects->onCalcFields = [this](DataSet& table) { tblProjectsCalcFields(table); };
-    tblProjects->onNewRecord = [this](DataSet& table) { tblProjectsNewRecord(table); };
-}
-
-bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Grid && event->type() == QEvent::KeyPress) {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        int key = keyEvent->key();
+    connect(m_ui->periodSpin, qOverload<int>(&QSpinBox::valueChanged), this, [this] {
         try {
-            GridKeyDown(key, keyEvent->modifiers());
+            m_portfolio->recalculate();
         } catch (...) {
             reportCurrentException();
         }
-        // A handler that clears the key keeps it from the grid.
-        if (key == 0)
-            return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
+    });
+
+    connect(m_portfolio.get(), &PortfolioController::recalculated, this, &MainWindow::showFigures);
+    connect(m_portfolio.get(), &PortfolioController::viewsReleased, m_binding, &DataSource::refresh);
+
+    // The About page follows links inside the page only.
+    connect(m_ui->aboutBrowser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (!url.fragment().isEmpty() && (url.isRelative() || url.adjusted(QUrl::RemoveFragment) == m_aboutPage))
+            m_ui->aboutBrowser->scrollToAnchor(url.fragment());
+    });
 }
 
-// --- create, show, close -------------------------------------------------------
+// --- start-up, show, close ---------------------------------------------------------
 
-void TfrmMain::FormCreate()
+void MainWindow::loadDefaultPortfolio()
 {
-    miClipboard->setEnabled(true);
-    miPrint->setEnabled(true);
-    miDesigner->setEnabled(true);
-    FFileName = programFolder() + QStringLiteral("default.prt");
-    FProjects = std::make_unique<ProjectList>();
-    LoadPortfolio(FFileName);
+    m_ui->copyToClipboardAction->setEnabled(true);
+    m_ui->printAction->setEnabled(true);
+    m_ui->designReportAction->setEnabled(true);
+    m_portfolio->start(programFolder() + QStringLiteral("default.prt"));
+    // Anything at that name is read: a picture that is not a regular file is refused
+    // with a message rather than skipped.
     const QString picture = programFolder() + QStringLiteral("default.jpg");
-    if (QFileInfo(picture).isFile())
-        sDraw->loadPicture(picture);
+    if (QFileInfo::exists(picture))
+        m_ui->plateView->loadPicture(picture);
 }
 
-void TfrmMain::FormShow()
-{
-    ListPositionStep();
-    const QString page = programFolder() + QStringLiteral("index.html");
-    if (QFileInfo(page).isFile())
-        HtmlPanel->setSource(QUrl::fromLocalFile(page));
-}
-
-void TfrmMain::ListPositionStep()
-{
-    // Checking from code runs no handler; the handler is then called directly.
-    if (FView == 0) {
-        miSTab->setChecked(true);
-        miSTabClick();
-    } else if (FView == 1) {
-        miSWindow->setChecked(true);
-        miSWindowClick();
-    } else if (FView == 2) {
-        miBWindow->setChecked(true);
-        miBWindowClick();
-    }
-}
-
-void TfrmMain::FormClose()
-{
-    SavePortfolio();
-    FProjects.reset();
-}
-
-void TfrmMain::MenuItem6Click()
-{
-    close();
-}
-
-void TfrmMain::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (event->spontaneous())
         return;
     try {
-        FormShow();
+        applyStoredListPosition();
+        showAboutPage(programFolder() + QStringLiteral("index.html"));
     } catch (...) {
         reportCurrentException();
     }
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event)
+// The page is read only as a regular file of a sane size; what it refers to by a
+// relative name is looked up beside it.
+void MainWindow::showAboutPage(const QString& page)
+{
+    if (!QFileInfo::exists(page))
+        return; // no page: the About page stays empty, and nothing is said
+    const QByteArray html = files::readRegularFile(page, files::kPageMaxBytes);
+    QTextBrowser* about = m_ui->aboutBrowser;
+    about->setSearchPaths({QFileInfo(page).absolutePath()});
+    about->setHtml(QString::fromUtf8(html));
+    m_aboutPage = QUrl::fromLocalFile(page);
+}
+
+void MainWindow::applyStoredListPosition()
+{
+    // Checking from code runs no command; the command is then run directly.
+    switch (m_portfolio->listPosition()) {
+    case 0:
+        m_ui->listOnTabAction->setChecked(true);
+        placeListOnTab();
+        break;
+    case 1:
+        m_ui->listInWindowAction->setChecked(true);
+        placeListInWindow();
+        break;
+    case 2:
+        m_ui->listAtBottomAction->setChecked(true);
+        placeListAtBottom();
+        break;
+    default:
+        break; // no place: the layout's arrangement stays
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (m_closed) {
-        // Already closed for good (the list is freed): nothing to save twice.
+        // Already closed for good (the list is gone): nothing to save twice.
         event->accept();
         return;
     }
     try {
-        FormClose();
+        if (!settlePendingRecordBeforeClose()) {
+            event->ignore();
+            return;
+        }
+        m_portfolio->closePortfolio();
     } catch (...) {
         // The close does not complete; a later close saves again.
         event->ignore();
@@ -351,81 +350,42 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     }
     m_closed = true;
     event->accept();
-    emit mainWindowClosed();
+    emit closedForGood();
 }
 
-// --- table events and the recalculation ----------------------------------------
-
-void TfrmMain::tblProjectsAfterPost(DataSet&)
+// A project that could not be saved is saved now; when that fails again the user
+// chooses: save again, discard it, or keep the window open (false).
+bool MainWindow::settlePendingRecordBeforeClose()
 {
-    RecalcPortfolio();
+    while (m_portfolio->recordPending()) {
+        try {
+            m_portfolio->settleRecord(true);
+        } catch (...) {
+            const QString reason = exceptionMessage(std::current_exception());
+            switch (askAboutUnsavedProject(this, reason)) {
+            case UnsavedProjectChoice::SaveAgain:
+                continue;
+            case UnsavedProjectChoice::Discard:
+                m_portfolio->settleRecord(false);
+                return true;
+            case UnsavedProjectChoice::KeepOpen:
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
-void TfrmMain::tblProjectsCalcFields(DataSet& table)
-{
-    projectCalcFields(table);
-}
+// --- the figures -------------------------------------------------------------------
 
-void TfrmMain::tblProjectsNewRecord(DataSet& table)
+void MainWindow::showFigures()
 {
-    projectNewRecord(table);
-}
-
-void TfrmMain::cbPeriodChange()
-{
-    RecalcPortfolio();
-}
-
-void TfrmMain::RecalcPortfolio()
-{
-    // After FormClose nothing may reach the freed list.
-    if (!FProjects)
-        return;
-    // The list is rebuilt: no strip is under the pointer until it moves again.
-    hoveredStrips.clear();
-    const FigureTexts texts = recalculatePortfolio(*tblProjects, edHours->value(), *FProjects, FFigures);
-    lbWorkLoad->setText(texts.workLoad);
-    lbCapacity->setText(texts.capacity);
-    QPalette palette = lbCapacity->palette();
+    const FigureTexts& texts = m_portfolio->figureTexts();
+    m_ui->workloadFigure->setText(texts.workLoad);
+    m_ui->capacityFigure->setText(texts.capacity);
+    QPalette palette = m_ui->capacityFigure->palette();
     palette.setColor(QPalette::WindowText, texts.capacityNegative ? QColor(255, 0, 0) : QColor(0, 128, 0));
-    lbCapacity->setPalette(palette);
-    sDraw->update();
-    emit recalculated();
-}
-
-// --- the plate -------------------------------------------------------------------
-
-void TfrmMain::DrawPortfolio(QPainter& painter, QSize canvasSize, bool fillBackground)
-{
-    plate::PlateInput input;
-    input.projects = FProjects.get();
-    input.hovered = &hoveredStrips;
-    input.title = [this](const Project& project) { return projectTitle(*tblProjects, project); };
-    input.figures = FFigures;
-    input.periodText = edHours->text();
-    plate::drawPlate(painter, canvasSize, input, fillBackground);
-}
-
-plate::PlateGeometry TfrmMain::screenPlate() const
-{
-    return plate::computePlate(sDraw->size(), FProjects.get(), FFigures);
-}
-
-void TfrmMain::sDrawPaint(QPainter& painter)
-{
-    // On the screen the picture of the image control is always seen around the
-    // strips: no background fill over it. A freed list draws no strips.
-    DrawPortfolio(painter, sDraw->size(), false);
-}
-
-// --- portfolio load and save ------------------------------------------------------
-
-bool TfrmMain::LoadPortfolio(const QString& path)
-{
-    return ::LoadPortfolio(FSession, path);
-}
-
-void TfrmMain::SavePortfolio()
-{
-    ::SavePortfolio(FSession);
+    m_ui->capacityFigure->setPalette(palette);
+    // The list is rebuilt: no strip is under the pointer until it moves again.
+    m_ui->plateView->contentChanged();
 }

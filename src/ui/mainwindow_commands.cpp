@@ -1,115 +1,103 @@
 // The File and Options commands of the main window and the clipboard export.
 #include "ui/mainwindow.h"
 
-#include "data/dataset.h"
-#include "plan/project_list_text.h"
+#include "controller/portfolio_controller.h"
 #include "ui/application.h"
 #include "ui/file_commands.h"
-#include "ui/forms.h"
 #include "ui/list_position_commands.h"
-#include "ui/proform.h"
+#include "ui/project_list_window.h"
 #include "ui/startup.h"
+#include "ui_mainwindow.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDate>
-#include <QFileDialog>
+#include <QFileInfo>
+#include <QWindow>
 
 namespace {
 // The grid's height at the bottom of the "Portfolio" page.
 constexpr int kBottomGridHeight = 130;
 } // namespace
 
-void TfrmMain::setupFileDialogs()
-{
-    OD = createOpenPortfolioDialog(this);
-    SD = createSavePortfolioDialog(this);
-}
-
 // --- File ------------------------------------------------------------------------
 
-void TfrmMain::miNewClick()
+void MainWindow::newPortfolio()
 {
-    // The default table is emptied only once the default portfolio is the current
-    // one: a refused load leaves the portfolio that was open untouched.
-    if (!LoadPortfolio(programFolder() + QStringLiteral("default.prt")))
-        return;
-    tblProjects->emptyTable();
-    // Emptying raises no event; the reopening recalculates over the empty table.
-    tblProjects->close();
-    tblProjects->open();
-    PortfolioView& view = portfolioView();
-    view.setTitle(QString());
-    view.setPeriod(40);   // no change event, no recalculation
-    view.setDate(QDate::currentDate());
+    m_portfolio->startNewPortfolio(programFolder() + QStringLiteral("default.prt"));
 }
 
-void TfrmMain::miOpenClick()
+void MainWindow::openPortfolio()
 {
-    const QString chosen = runPortfolioDialog(*OD);
-    if (chosen.isEmpty())
-        return;
-    LoadPortfolio(chosen);
+    const QString chosen = choosePortfolioFile(this, PortfolioFileDialog::Open, m_portfolio->fileName());
+    if (!chosen.isEmpty())
+        m_portfolio->load(chosen);
 }
 
-void TfrmMain::MenuItem2Click()
+void MainWindow::savePortfolio()
 {
-    SavePortfolio();
+    m_portfolio->save();
 }
 
-void TfrmMain::miSaveAsCxlick()
+void MainWindow::savePortfolioAs()
 {
-    const QString chosen = runPortfolioDialog(*SD);
-    if (chosen.isEmpty())
-        return;
-    // The window goes on with the chosen path even when the save below fails.
-    FFileName = chosen;
-    SavePortfolio();
+    const QString chosen = choosePortfolioFile(this, PortfolioFileDialog::SaveAs, m_portfolio->fileName());
+    if (!chosen.isEmpty())
+        m_portfolio->saveAs(chosen);
 }
 
 // --- Options, "Project List Position" ----------------------------------------------
 
-void TfrmMain::miSTabClick()
+void MainWindow::placeListOnTab()
 {
-    placeListAtTop(*tsProjects, *pnGrid, *Grid);
-    setPageTabVisible(*PageControl1, *tsProjects, true);
-    if (frmProjects)
-        frmProjects->hide();
-    PageControl1->setCurrentIndex(0);
+    placeListAtTop(*m_ui->listTab, *m_ui->listButtonPanel, *m_ui->projectGrid);
+    setPageTabVisible(*m_ui->pages, *m_ui->listTab, true);
+    m_listWindowWaitsForMainWindow = false;
+    m_listWindow->hide();
+    m_ui->pages->setCurrentIndex(0);
 }
 
-void TfrmMain::miSWindowClick()
+void MainWindow::placeListInWindow()
 {
-    if (!frmProjects)
-        return;
-    placeListAtTop(*frmProjects, *pnGrid, *Grid);
-    setPageTabVisible(*PageControl1, *tsProjects, false);
-    // Shown last, once the list is in it; a window already shown comes forward.
-    frmProjects->show();
-    frmProjects->raise();
+    placeListAtTop(*m_listWindow, *m_ui->listButtonPanel, *m_ui->projectGrid);
+    setPageTabVisible(*m_ui->pages, *m_ui->listTab, false);
+    // Shown last, once the list is in it, and above the main window: while the main
+    // window is not on the screen yet (start-up), only once it is.
+    if (windowHandle() && windowHandle()->isExposed()) {
+        m_listWindow->showAbove();
+    } else if (windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        m_listWindowWaitsForMainWindow = true;
+    }
 }
 
-void TfrmMain::miBWindowClick()
+void MainWindow::placeListAtBottom()
 {
-    placeListAtBottom(*tsView, *pnGrid, *Grid, kBottomGridHeight);
-    setPageTabVisible(*PageControl1, *tsProjects, false);
+    ::placeListAtBottom(*m_ui->plateTab, *m_ui->listButtonPanel, *m_ui->projectGrid, kBottomGridHeight);
+    setPageTabVisible(*m_ui->pages, *m_ui->listTab, false);
     // Hidden only after the list has left it.
-    if (frmProjects)
-        frmProjects->hide();
+    m_listWindowWaitsForMainWindow = false;
+    m_listWindow->hide();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        if (m_listWindowWaitsForMainWindow && m_ui->listInWindowAction->isChecked()) {
+            m_listWindowWaitsForMainWindow = false;
+            m_listWindow->showAbove();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // --- Copy to Clipboard ---------------------------------------------------------------
 
-void TfrmMain::miClipboardClick()
-{
-    CopyListToClipboard();
-}
-
-void TfrmMain::CopyListToClipboard()
+void MainWindow::copyListToClipboard()
 {
     // The whole text is built before the clipboard is touched, so an error during
     // the walk leaves the clipboard's content as it was and reports no success.
-    const QString text = projectListText(*tblProjects, Grid->columnTitles());
+    const QString text = m_portfolio->listText();
     QApplication::clipboard()->setText(text);
     showProgramMessage(QStringLiteral("Project List has been copied to Clipboard"));
 }

@@ -1,87 +1,74 @@
-// Project editing commands of the main window and the plate's pointer handling.
+// The project editing commands of the main window and the plate's pointer.
 #include "ui/mainwindow.h"
 
-#include "data/dataset.h"
+#include "controller/portfolio_controller.h"
 #include "plan/project_texts.h"
-#include "ui/editform.h"
-#include "ui/forms.h"
-#include "ui/plateimage.h"
-
-namespace {
+#include "plate/plate.h"
+#include "ui/plate_view.h"
+#include "ui/project_dialog.h"
+#include "ui_mainwindow.h"
 
 // Shows the details dialog on the current record and settles the record: OK posts
 // it when the dialog left it in edit or insert state, anything else cancels it. A
 // dialog closed without a change leaves the table browsing, and nothing happens.
-void editCurrentRecord(DataSet& table)
+void MainWindow::editCurrentRecord()
 {
-    frmEdit->exec();
-    const DataSetState state = table.state();
-    if (state != DataSetState::dsEdit && state != DataSetState::dsInsert)
-        return;
-    if (frmEdit->ModalResult() == TfrmEdit::mrOK)
-        table.post();
-    else
-        table.cancel();
+    m_dialog->exec();
+    m_portfolio->settleRecord(m_dialog->result() == ProjectDialog::Accepted);
 }
 
-// The identifier of the last project in list order that the pointer marked.
-QString markedProjectId(DataSet& table, const ProjectList& projects, const plate::HoveredStrips& hovered)
+void MainWindow::newProject()
 {
-    if (hovered.empty() || hovered.back() >= projects.size())
+    m_portfolio->appendProject();
+    editCurrentRecord();
+}
+
+void MainWindow::changeProject()
+{
+    m_portfolio->prepareChange();
+    editCurrentRecord();
+}
+
+void MainWindow::deleteProject()
+{
+    m_portfolio->deleteCurrentProject();
+}
+
+// --- the plate ------------------------------------------------------------------
+
+// The plate shows the controller's list and figures with the period box's text as
+// displayed; a list that is gone (at closing) draws no strips.
+void MainWindow::showPlateContent()
+{
+    m_ui->plateView->setContent([this] {
+        plate::PlateInput input;
+        input.projects = m_portfolio->projects();
+        input.title = [this](const Project& project) { return projectTitle(m_portfolio->table(), project); };
+        input.figures = m_portfolio->figures();
+        input.periodText = m_ui->periodSpin->text();
+        return input;
+    });
+}
+
+// The identifier of the last project in list order under the pointer: its strip is
+// painted last, over any it overlaps.
+QString MainWindow::markedProjectId() const
+{
+    const ProjectList* projects = m_portfolio->projects();
+    const plate::HoveredStrips& hovered = m_ui->plateView->hoveredStrips();
+    if (!projects || hovered.empty() || hovered.back() >= projects->size())
         return {};
-    return projectId(table, projects[hovered.back()]);
+    return projectId(m_portfolio->table(), (*projects)[hovered.back()]);
 }
 
-} // namespace
-
-void TfrmMain::btNewClick()
+void MainWindow::changeMarkedProject()
 {
-    tblProjects->append();
-    editCurrentRecord(*tblProjects);
+    if (m_portfolio->makeProjectCurrent(markedProjectId()))
+        changeProject();
 }
 
-void TfrmMain::btEditClick()
+void MainWindow::deleteMarkedProject()
 {
-    if (tblProjects->isEmpty())
-        tblProjects->append();
-    editCurrentRecord(*tblProjects);
-}
-
-void TfrmMain::btDelClick()
-{
-    if (!tblProjects->isEmpty())
-        tblProjects->deleteRecord();
-}
-
-void TfrmMain::GridKeyDown(int& /*key*/, Qt::KeyboardModifiers /*shift*/) {}
-
-void TfrmMain::sDrawMouseMove(int x, int y)
-{
-    if (!FProjects)
-        return; // freed at closing
-    // The pointer is compared with the plate as the screen shows it, whatever other
-    // canvas (a report picture) was drawn on last.
-    hoveredStrips = plate::stripsAt(sDraw->size(), FProjects.get(), FFigures, x, y);
-    sDraw->setCursor(hoveredStrips.empty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    sDraw->update();
-}
-
-void TfrmMain::sDrawClick()
-{
-    if (!FProjects)
-        return;
-    const QString id = markedProjectId(*tblProjects, *FProjects, hoveredStrips);
-    if (id.isEmpty() || !tblProjects->locate(QStringLiteral("ID"), id))
-        return;
-    btEditClick();
-}
-
-void TfrmMain::miSDrawDeleteClick()
-{
-    if (!FProjects)
-        return;
-    const QString id = markedProjectId(*tblProjects, *FProjects, hoveredStrips);
-    if (id.isEmpty() || !tblProjects->locate(QStringLiteral("ID"), id))
-        return;
-    btDelClick();
+    if (m_portfolio->makeProjectCurrent(markedProjectId()))
+        deleteProject();
 }

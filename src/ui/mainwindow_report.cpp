@@ -1,50 +1,65 @@
 // Printing the portfolio and designing its report.
 #include "ui/mainwindow.h"
 
+#include "controller/portfolio_controller.h"
+#include "plan/project_texts.h"
+#include "plate/plate.h"
 #include "report/report.h"
 #include "report/report_data_source.h"
+#include "ui/plate_view.h"
 #include "ui/startup.h"
+#include "ui_mainwindow.h"
 
 #include <memory>
 
-// `frReport` lives with the window; `frDBDataSet` is made for each command, since
-// KReport takes over the data source it is given.
-struct TfrmMain::ReportParts {
+// The report component lives with the window; its data source is made for each
+// command, since KReport takes over the data source it is given.
+struct MainWindow::ReportParts {
     frReport report;
 };
 
-void TfrmMain::ReportPartsDeleter::operator()(ReportParts* parts) const
+void MainWindow::ReportPartsDeleter::operator()(ReportParts* parts) const
 {
     delete parts;
 }
 
-frReport& TfrmMain::frReportComponent()
+frReport& MainWindow::report()
 {
     return m_reportParts->report;
 }
 
-void TfrmMain::setupReport()
+void MainWindow::setupReport()
 {
     m_reportParts.reset(new ReportParts);
-    // The picture hook: the whole portfolio, drawn at the picture object's size. The
-    // drawing stores every strip's rectangle in the picture's coordinates, as any
-    // drawing of the plate does.
+    // The picture hook: the whole portfolio, drawn at the picture object's size, the
+    // strips under the pointer in their hovered look. Drawing a picture changes
+    // nothing the screen's plate or the pointer uses.
     m_reportParts->report.OnEnterRect = [this](QPainter& painter, QSize size, bool firstDrawing) {
-        DrawPortfolio(painter, size, firstDrawing);
+        plate::PlateInput input;
+        input.projects = m_portfolio->projects();
+        input.hovered = &m_ui->plateView->hoveredStrips();
+        input.title = [this](const Project& project) { return projectTitle(m_portfolio->table(), project); };
+        input.figures = m_portfolio->figures();
+        input.periodText = m_ui->periodSpin->text();
+        plate::drawPlate(painter, size, input, firstDrawing);
     };
 }
 
-void TfrmMain::miPrintClick()
+void MainWindow::printPortfolio()
 {
-    frReport& report = frReportComponent();
-    report.LoadFromFile(programFolder() + QStringLiteral("default.lrf"));
-    report.PrepareReport(std::make_unique<frDBDataSet>(tblProjects));
-    report.ShowPreparedReport(this);
+    frReport& component = report();
+    component.LoadFromFile(programFolder() + QStringLiteral("default.lrf"));
+    {
+        // The report walks the table record by record; the list catches up once.
+        const PortfolioController::ViewHold hold(*m_portfolio);
+        component.PrepareReport(std::make_unique<frDBDataSet>(&m_portfolio->table()));
+    }
+    component.ShowPreparedReport(this);
 }
 
-void TfrmMain::miDesignerClick()
+void MainWindow::designReport()
 {
-    frReport& report = frReportComponent();
-    report.LoadFromFile(programFolder() + QStringLiteral("default.lrf"));
-    report.DesignReport(this, std::make_unique<frDBDataSet>(tblProjects, frDBDataSet::Walk::ColumnsOnly));
+    frReport& component = report();
+    component.LoadFromFile(programFolder() + QStringLiteral("default.lrf"));
+    component.DesignReport(this, std::make_unique<frDBDataSet>(&m_portfolio->table(), frDBDataSet::Walk::ColumnsOnly));
 }

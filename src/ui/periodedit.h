@@ -1,5 +1,5 @@
 #pragma once
-// The period box `edHours`: a whole number within its limits. Typed text is taken
+// The period box: a whole number within its limits. Typed text is taken
 // as a number at once (every keystroke that changes the value raises valueChanged);
 // a number outside the limits gives the nearest limit while the text stays as typed
 // (a typed 0 shows "0" with the value 1); an empty box keeps its value.

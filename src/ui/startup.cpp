@@ -1,10 +1,7 @@
 #include "ui/startup.h"
 
 #include "data/dataset.h"
-#include "ui/editform.h"
-#include "ui/forms.h"
 #include "ui/mainwindow.h"
-#include "ui/proform.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,30 +59,12 @@ QIcon applicationIcon()
     return icon;
 }
 
-ProgramWindows::ProgramWindows() = default;
-
-ProgramWindows::~ProgramWindows()
+std::unique_ptr<MainWindow> createMainWindow()
 {
-    projects.reset();
-    frmProjects = nullptr;
-    edit.reset();
-    frmEdit = nullptr;
-    main.reset();
-    frmMain = nullptr;
+    return std::make_unique<MainWindow>();
 }
 
-std::unique_ptr<ProgramWindows> createProgramWindows()
-{
-    auto windows = std::make_unique<ProgramWindows>();
-    windows->main = std::make_unique<TfrmMain>();   // sets frmMain, runs FormCreate
-    windows->edit = std::make_unique<TfrmEdit>(windows->main->DS);
-    frmEdit = windows->edit.get();
-    windows->projects = std::make_unique<TfrmProjects>();
-    frmProjects = windows->projects.get();
-    return windows;
-}
-
-void showMainWindow(TfrmMain& window)
+void showMainWindow(MainWindow& window)
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = window.frameGeometry();

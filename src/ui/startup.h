@@ -1,14 +1,12 @@
 #pragma once
-// Start-up of the program: the program folder and the three windows, created in
-// the order main window, details dialog, project-list window.
+// Start-up of the program: the program folder and the main window, which makes the
+// details dialog and the list window after it has loaded the default portfolio.
 #include <QIcon>
 #include <QString>
 
 #include <memory>
 
-class TfrmMain;
-class TfrmEdit;
-class TfrmProjects;
+class MainWindow;
 
 // The folder part of the path the program was started under (cut after the last
 // '/' or '\', separator included), made a full path against `workingDir`, ending
@@ -27,23 +25,9 @@ void initLayoutResources();
 // The application icon from the 48 and 128 pixel pictures of the layouts.
 QIcon applicationIcon();
 
-// The three windows of a run. They live until the program ends; destroying this
-// object destroys them in the reverse order of their creation and clears the
-// window references.
-struct ProgramWindows {
-    ProgramWindows();
-    ~ProgramWindows();
-    ProgramWindows(const ProgramWindows&) = delete;
-    ProgramWindows& operator=(const ProgramWindows&) = delete;
+// Creates the main window for the program folder set with setProgramFolder(); its
+// construction loads the default portfolio.
+std::unique_ptr<MainWindow> createMainWindow();
 
-    std::unique_ptr<TfrmMain> main;
-    std::unique_ptr<TfrmEdit> edit;
-    std::unique_ptr<TfrmProjects> projects;
-};
-
-// Creates the windows (the main window's create handler runs the start-up load)
-// for the program folder set with setProgramFolder().
-std::unique_ptr<ProgramWindows> createProgramWindows();
-
-// Shows the main window centred on the screen; its show handler runs.
-void showMainWindow(TfrmMain& window);
+// Shows the main window centred on the screen.
+void showMainWindow(MainWindow& window);

@@ -23,11 +23,11 @@ namespace {
 
 class PrintCommand : public StartupTest {
 protected:
-    TfrmMain& startWithProjects()
+    MainWindow& startWithProjects()
     {
         writeDefaultPortfolio({{3, "Low one", 4}, {1, "High one", 8}, {2, "Medium one", 6}, {1, "High two", 2},
                                {2, "Medium two", 10}});
-        TfrmMain& window = start();
+        MainWindow& window = start();
         report().runPreview = [this](ReportPreviewDialog&) { ++previews; };
         report().runDesigner = [this](ReportDesignerWindow& w) {
             ++designers;
@@ -37,7 +37,15 @@ protected:
         return window;
     }
 
-    frReport& report() { return windows->main->frReportComponent(); }
+    frReport& report() { return mainWindow->report(); }
+
+    // A pointer move over the screen's plate, as the desktop delivers it.
+    static void moveOnPlate(MainWindow& window, QPoint at)
+    {
+        PlateView* view = findByRole(window, role::plate);
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+    }
 
     // The first plate of the prepared pages, as drawn: in pixels of the pictures'
     // own resolution.
@@ -46,8 +54,10 @@ protected:
         const ORODocument* doc = report().preparedDocument();
         for (int i = 0; doc && i < doc->page(0)->primitiveCount(); ++i) {
             auto* picture = dynamic_cast<OROPicture*>(const_cast<OROPage*>(doc->page(0))->primitive(i));
-            if (picture)
-                return pictureAsDrawn(*picture, kreportPixelsPerInch());
+            if (!picture)
+                continue;
+            // The plate's canvas: the object's size in pixels at 96 per inch.
+            return pictureAsDrawn(*picture, kreportPixelsPerInch());
         }
         return QImage();
     }
@@ -62,56 +72,58 @@ protected:
 TEST_F(PrintCommand, PreparesTheShippedTemplateOverTheTableAndShowsThePreview)
 {
     copyDefault("default.lrf");
-    TfrmMain& window = startWithProjects();
-    window.tblProjects->first();
-    window.miPrintClick();
+    MainWindow& window = startWithProjects();
+    window.portfolio().table().first();
+    window.printPortfolio();
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(report().fileName(), path("default.lrf"));
     ASSERT_EQ(report().preparedPageCount(), 1);
     // The walk leaves the table on its last record.
-    EXPECT_EQ(window.tblProjects->recNo(), 4);
-    EXPECT_EQ(window.tblProjects->fieldByName("TITLE").asString(), "Medium two");
+    EXPECT_EQ(window.portfolio().table().recNo(), 4);
+    EXPECT_EQ(window.portfolio().table().fieldByName("TITLE").asString(), "Medium two");
 
     // The plate was drawn by the window's own drawing at the picture's size: the
     // first strip, High, lies at the top of the plate centred in the picture.
     const QImage plate = firstPlate();
     ASSERT_FALSE(plate.isNull());
-    const plate::PlateGeometry g = plate::computePlate(plate.size(), window.FProjects.get(), window.FFigures);
+    const plate::PlateGeometry g =
+        plate::computePlate(plate.size(), window.portfolio().projects(), window.portfolio().figures());
     ASSERT_FALSE(g.strips.empty());
     EXPECT_EQ(g.strips.front().rect.left, (plate.width() - 400) / 2);
     const plate::StripRect first = g.strips.front().rect;
     EXPECT_EQ(QColor(plate.pixel(first.left + 20, first.top + 5)), QColor(0, 0, 255));
-    EXPECT_EQ(projectTitle(*window.tblProjects, window.FProjects->front()), "High one"); // the plate's own order
+    // The plate's own order.
+    EXPECT_EQ(projectTitle(window.portfolio().table(), window.portfolio().projects()->front()), "High one");
 }
 
 TEST_F(PrintCommand, PointerMovedAfterAPrintIsTestedAgainstTheScreensPlate)
 {
     copyDefault("default.lrf");
-    TfrmMain& window = startWithProjects();
-    window.miPrintClick();
+    MainWindow& window = startWithProjects();
+    window.printPortfolio();
     ASSERT_EQ(previews, 1);
     // The report pictures left nothing behind: the first move marks the strip that
     // the screen shows under the pointer.
-    const plate::StripRect high = window.screenPlate().strips.at(0).rect;
-    const QPoint at((high.left + high.right) / 2, (high.top + high.bottom) / 2);
-    QMouseEvent move(QEvent::MouseMove, at, window.sDraw->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(window.sDraw, &move);
-    EXPECT_EQ(window.hoveredStrips, plate::HoveredStrips{0});
+    PlateView* view = findByRole(window, role::plate);
+    const plate::StripRect high = view->shownGeometry().strips.at(0).rect;
+    moveOnPlate(window, QPoint((high.left + high.right) / 2, (high.top + high.bottom) / 2));
+    EXPECT_EQ(view->hoveredStrips(), plate::HoveredStrips{0});
 }
 
 TEST_F(PrintCommand, HoveredProjectHasTheThickOutlineInTheReportPictures)
 {
     copyDefault("default.lrf");
-    TfrmMain& window = startWithProjects();
+    MainWindow& window = startWithProjects();
     // Silver outline pixels down one column of the first strip, away from the frame
     // and the label: the 3-pixel outline of the hovered strip gives more of them.
     auto outlinePixels = [&](bool hovered) {
-        window.hoveredStrips = hovered ? plate::HoveredStrips{0} : plate::HoveredStrips{};
-        window.miPrintClick();
+        // The pointer over the first strip of the screen's plate, or off the strips.
+        const plate::StripRect onScreen = findByRole(window, role::plate)->shownGeometry().strips.at(0).rect;
+        moveOnPlate(window, hovered ? QPoint(onScreen.left + 10, onScreen.top + 10) : QPoint(2, 2));
+        window.printPortfolio();
         const QImage plate = firstPlate();
         const plate::StripRect r =
-            plate::computePlate(plate.size(), window.FProjects.get(), window.FFigures).strips.at(0).rect;
+            plate::computePlate(plate.size(), window.portfolio().projects(), window.portfolio().figures()).strips.at(0).rect;
         int silver = 0;
         for (int y = r.top - 3; y <= r.bottom + 3; ++y)
             silver += QColor(plate.pixel(r.left + 30, y)) == QColor(192, 192, 192) ? 1 : 0;
@@ -125,8 +137,8 @@ TEST_F(PrintCommand, HoveredProjectHasTheThickOutlineInTheReportPictures)
 
 TEST_F(PrintCommand, MissingTemplateShowsNothing)
 {
-    TfrmMain& window = startWithProjects();
-    window.miPrintClick();
+    MainWindow& window = startWithProjects();
+    window.printPortfolio();
     EXPECT_EQ(previews, 0);
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(messages.empty());
@@ -134,24 +146,24 @@ TEST_F(PrintCommand, MissingTemplateShowsNothing)
 
 TEST_F(PrintCommand, BadTemplatesEndTheCommandsWithTheirMessage)
 {
-    TfrmMain& window = startWithProjects();
+    MainWindow& window = startWithProjects();
     writeFile("default.lrf", "<?xml version=\"1.0\"?><report/>");
     try {
-        window.miPrintClick();
+        window.printPortfolio();
         ADD_FAILURE() << "no error";
     } catch (const ReportTemplateError& e) {
         EXPECT_STREQ(e.what(), "XML file has wrong root element name");
     }
     writeFile("default.lrf", "<report:content>\n<report:body>");
-    EXPECT_THROW(window.miDesignerClick(), ReportTemplateError);
+    EXPECT_THROW(window.designReport(), ReportTemplateError);
     EXPECT_EQ(previews, 0);
     EXPECT_EQ(designers, 0);
 }
 
 TEST_F(PrintCommand, DesignerOpensBlankSavesTheTemplateAndTheNextPrintUsesIt)
 {
-    TfrmMain& window = startWithProjects();
-    window.tblProjects->setRecNo(1);
+    MainWindow& window = startWithProjects();
+    window.portfolio().table().setRecNo(1);
     onDesigner = [&](ReportDesignerWindow& designer) {
         EXPECT_EQ(designer.path(), path("default.lrf"));
         EXPECT_NE(designer.designer()->detailSection(), nullptr);
@@ -160,12 +172,12 @@ TEST_F(PrintCommand, DesignerOpensBlankSavesTheTemplateAndTheNextPrintUsesIt)
         EXPECT_TRUE(offered.contains("HOURS"));
         designer.save();
     };
-    window.miDesignerClick();
+    window.designReport();
     EXPECT_EQ(designers, 1);
-    EXPECT_EQ(window.tblProjects->recNo(), 1) << "the designer does not walk the table";
+    EXPECT_EQ(window.portfolio().table().recNo(), 1) << "the designer does not walk the table";
     ASSERT_FALSE(readFile("default.lrf").isEmpty());
 
-    window.miPrintClick();
+    window.printPortfolio();
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(report().preparedPageCount(), 1);
 }

@@ -2,8 +2,9 @@
 // when the table enters edit state, what reaches the record and the file.
 #include "test_binding_fixture.h"
 
+#include "common/format_guards.h"
 #include "text/format_settings.h"
-#include "ui/dbcontrols.h"
+#include "ui/bound_controls.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -23,13 +24,13 @@ protected:
         : data(rows)
     {
         auto* box = new QVBoxLayout(&host);
-        priority = new DBRadioGroup(&host);
+        priority = new BoundRadioGroup(&host);
         priority->setItems({"High", "Medium", "Low"}, {"1", "2", "3"}, 3);
-        title = new DBEdit(&host);
-        hours = new DBEdit(&host);
-        complexity = new DBComboBox(&host);
+        title = new BoundLineEdit(&host);
+        hours = new BoundLineEdit(&host);
+        complexity = new BoundComboBox(&host);
         complexity->addItems({"1", "2", "3"});
-        notes = new DBMemo(&host);
+        notes = new BoundTextEdit(&host);
         for (QWidget* w : std::initializer_list<QWidget*>{priority, title, hours, complexity, notes})
             box->addWidget(w);
         bindControl(priority->link(), &data.source, "PRIORITY");
@@ -45,11 +46,11 @@ protected:
 
     ProjectTable data;
     QWidget host;
-    DBRadioGroup* priority;
-    DBEdit* title;
-    DBEdit* hours;
-    DBComboBox* complexity;
-    DBMemo* notes;
+    BoundRadioGroup* priority;
+    BoundLineEdit* title;
+    BoundLineEdit* hours;
+    BoundComboBox* complexity;
+    BoundTextEdit* notes;
 };
 
 class FreshTable : public BoundControls {
@@ -160,13 +161,13 @@ TEST_F(BoundControls, HoursBoxDropsCharactersThatNoNumberHas)
 
 TEST_F(BoundControls, HoursBoxAcceptsTheLocaleDecimalSeparator)
 {
-    FormatSettings saved = formatSettings();
-    formatSettings().decimalSeparator = QLatin1Char(',');
-    hours->selectAll();
-    QTest::keyClicks(hours, "2.5,5");
-    EXPECT_EQ(hours->text(), "25,5");
-    data.table.post();
-    formatSettings() = saved;
+    {
+        const testing_support::ScopedDecimalSeparator comma(QLatin1Char(','));
+        hours->selectAll();
+        QTest::keyClicks(hours, "2.5,5");
+        EXPECT_EQ(hours->text(), "25,5");
+        data.table.post();
+    }
     EXPECT_EQ(data.stored()[0].hours, "25.5");
 }
 
@@ -296,7 +297,7 @@ TEST(BindingWithoutTable, ClosedTableShowsNothingAndTakesNoChange)
     setupProjectTable(table);
     DataSource source;
     source.setDataSet(&table);
-    DBEdit title;
+    BoundLineEdit title;
     bindControl(title.link(), &source, "TITLE");
     title.show();
     QTest::keyClicks(&title, "abc");
@@ -311,7 +312,7 @@ TEST(BindingLifetime, ControlsAndSourceMayGoInEitherOrder)
     {
         auto source = std::make_unique<DataSource>();
         source->setDataSet(&table);
-        auto title = std::make_unique<DBEdit>();
+        auto title = std::make_unique<BoundLineEdit>();
         bindControl(title->link(), source.get(), "TITLE");
         source.reset();
         EXPECT_EQ(title->link()->dataSource(), nullptr);
@@ -320,7 +321,7 @@ TEST(BindingLifetime, ControlsAndSourceMayGoInEitherOrder)
     {
         DataSource source;
         source.setDataSet(&table);
-        auto title = std::make_unique<DBEdit>();
+        auto title = std::make_unique<BoundLineEdit>();
         bindControl(title->link(), &source, "TITLE");
         title.reset();
         EXPECT_FALSE(source.hasPendingChanges());

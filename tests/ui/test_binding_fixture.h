@@ -3,7 +3,7 @@
 // columns and bound to a DataSource, for the binding, grid and dialog tests; and a
 // reader that looks at the table file on disk independently of the open table.
 #include "data/dataset.h"
-#include "ui/datasource.h"
+#include "ui/field_binding.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 #include "test_editing_fixture.h"
 #include "test_startup_support.h"
 
-#include "ui/dbgrid.h"
+#include "ui/project_grid.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,7 +33,7 @@ protected:
     {
         QApplication::clipboard()->setText(kFormerContent);
     }
-    void copy() { program.main().miClipboard->trigger(); }
+    void copy() { findByRole(program.main(), role::copyToClipboard)->trigger(); }
 
     ProgramFixture program;
 };
@@ -59,12 +59,13 @@ TEST_F(WorkedExample, TheClipboardHoldsTheListAndTheUserIsToldSo)
 {
     // The text is on the clipboard by the time the message shows.
     QByteArray atMessage;
-    const MessagePrompt fixturePrompt = setMessagePrompt([&](const QString& text) {
-        atMessage = clipboardBytes();
-        program.messages.push_back(text);
-    });
-    copy();
-    setMessagePrompt(fixturePrompt);
+    {
+        const ScopedMessagePrompt recorder([&](const QString& text) {
+            atMessage = clipboardBytes();
+            program.messages.push_back(text);
+        });
+        copy();
+    }
 
     const QByteArray expected = kHeader + "High\tKitchen shelves\t12.5\t2\t3\t\t\n"
                                           "Low\tTax return\t8\t1\t1\tbefore May\t\n";
@@ -73,13 +74,13 @@ TEST_F(WorkedExample, TheClipboardHoldsTheListAndTheUserIsToldSo)
     EXPECT_EQ(program.messages, std::vector<QString>{kCopied});
     EXPECT_TRUE(program.errors.empty());
     // The list keeps its own display of the hours.
-    EXPECT_EQ(program.main().Grid->model()->index(1, 2).data().toString(), "8.0");
+    EXPECT_EQ(findByRole(program.main(), role::grid)->model()->index(1, 2).data().toString(), "8.0");
 }
 
 TEST_F(WorkedExample, TheLastRecordIsCurrentAfterwards)
 {
-    DBGrid* grid = program.main().Grid;
-    program.main().PageControl1->setCurrentWidget(program.main().tsProjects);
+    ProjectGrid* grid = findByRole(program.main(), role::grid);
+    findByRole(program.main(), role::pages)->setCurrentWidget(findByRole(program.main(), role::listTab));
     QCoreApplication::processEvents();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
     ASSERT_EQ(program.table().recNo(), 0);
@@ -91,11 +92,11 @@ TEST_F(WorkedExample, TheLastRecordIsCurrentAfterwards)
     EXPECT_EQ(grid->currentIndex().row(), 1);
     EXPECT_EQ(program.table().fieldByName("TITLE").asString(), "Tax return");
     // Change acts on it.
-    program.whenDialogShows([](TfrmEdit& d) {
-        EXPECT_EQ(d.edTitle->text(), "Tax return");
+    program.whenDialogShows([](ProjectDialog& d) {
+        EXPECT_EQ(findByRole(d, role::title)->text(), "Tax return");
         pressCancel(d);
     });
-    QTest::mouseClick(program.main().btEdit, Qt::LeftButton);
+    QTest::mouseClick(findByRole(program.main(), role::changeButton), Qt::LeftButton);
     EXPECT_EQ(program.dialogShows(), 1);
 }
 
@@ -108,13 +109,13 @@ TEST_F(EmptyPortfolio, TheClipboardHoldsTheHeaderLineOnly)
 
 TEST_F(WorkedExample, APendingRecordWithInvalidHoursStopsTheCopy)
 {
-    program.whenDialogShows([](TfrmEdit& d) {
-        QTest::keyClicks(d.edTitle, "Pending");
-        d.DBEdit2->selectAll();
-        QTest::keyClicks(d.DBEdit2, "1..2");
+    program.whenDialogShows([](ProjectDialog& d) {
+        QTest::keyClicks(findByRole(d, role::title), "Pending");
+        findByRole(d, role::hours)->selectAll();
+        QTest::keyClicks(findByRole(d, role::hours), "1..2");
         pressOk(d);
     });
-    QTest::mouseClick(program.main().btNew, Qt::LeftButton);
+    QTest::mouseClick(findByRole(program.main(), role::newButton), Qt::LeftButton);
     ASSERT_EQ(program.errors.size(), 1u);
     ASSERT_EQ(program.table().state(), DataSetState::dsInsert);
     program.resetCounters();
@@ -147,12 +148,12 @@ TEST_F(WorkedExample, APendingValidChangeIsPostedAndCopied)
 TEST_F(ClipboardWithoutTable, CopyChangesNothing)
 {
     writeFile("default.prt", "[Portfolio]\nTitle=No table\nPeriod=40\nView=0\n");
-    TfrmMain& window = startAndShow();
+    MainWindow& window = startAndShow();
     ASSERT_EQ(messages.size(), 1u);   // the refused load
     messages.clear();
     QApplication::clipboard()->setText(kFormerContent);
 
-    window.miClipboard->trigger();
+    findByRole(window, role::copyToClipboard)->trigger();
 
     EXPECT_EQ(errors, std::vector<QString>{"Operation cannot be performed on an inactive dataset"});
     EXPECT_TRUE(messages.empty());

@@ -5,6 +5,7 @@
 #include "test_startup_support.h"
 
 #include "text/date_format.h"
+#include "text/today.h"
 #include "ui/file_commands.h"
 
 #include <QDate>
@@ -15,6 +16,7 @@
 
 using commands_testing::answerNextFileDialog;
 using commands_testing::tableTitles;
+using commands_testing::typeIntoNextFileDialog;
 using startup_testing::ProjectRow;
 using startup_testing::StartupTest;
 
@@ -23,7 +25,7 @@ namespace {
 class FileCommands : public StartupTest {
 protected:
     // The default portfolio with two projects, and a second portfolio "work.prt".
-    TfrmMain& startWithTwoPortfolios()
+    MainWindow& startWithTwoPortfolios()
     {
         writeDefaultPortfolio({{1, "Default A", 10}, {2, "Default B", 5}},
                               "[Portfolio]\nTitle=Default\nPeriod=80\nDate=03/07/24\nView=0\n");
@@ -34,27 +36,27 @@ protected:
 
     QString caption(const QString& name) const { return QStringLiteral("Quillon [") + path(name) + "]"; }
 
-    void openThroughMenu(TfrmMain& window, const QString& typed)
+    void openThroughMenu(MainWindow& window, const QString& typed)
     {
         const auto answer = answerNextFileDialog(folder, typed);
-        window.miOpen->trigger();
+        findByRole(window, role::open)->trigger();
         ASSERT_TRUE(answer->seen);
         ASSERT_FALSE(answer->stayedOpen);
     }
 
-    void saveAsThroughMenu(TfrmMain& window, const QString& typed)
+    void saveAsThroughMenu(MainWindow& window, const QString& typed)
     {
         const auto answer = answerNextFileDialog(folder, typed);
-        window.miSaveAs->trigger();
+        findByRole(window, role::saveAs)->trigger();
         ASSERT_TRUE(answer->seen);
         ASSERT_FALSE(answer->stayedOpen);
     }
 
-    QStringList shownTitles(TfrmMain& window) const
+    QStringList shownTitles(MainWindow& window) const
     {
         QStringList titles;
-        for (const auto& project : *window.FProjects)
-            titles << projectTitle(*window.tblProjects, project);
+        for (const auto& project : *window.portfolio().projects())
+            titles << projectTitle(window.portfolio().table(), project);
         titles.sort();
         return titles;
     }
@@ -65,24 +67,24 @@ protected:
 TEST_F(FileCommands, TheDialogsAreTitledFilteredAndTheSaveDialogDoesNotAskBeforeReplacing)
 {
     writeDefaultPortfolio({});
-    TfrmMain& window = startAndShow();
+    MainWindow& window = startAndShow();
 
     auto answer = answerNextFileDialog(folder, QString());
-    window.miOpen->trigger();
+    findByRole(window, role::open)->trigger();
     ASSERT_TRUE(answer->seen);
     EXPECT_EQ(answer->title, "Open Portfolio File");
     EXPECT_EQ(answer->nameFilters, QStringList{"Portfolio files (*.prt)"});
     EXPECT_EQ(answer->acceptMode, QFileDialog::AcceptOpen);
 
     answer = answerNextFileDialog(folder, QString());
-    window.miSaveAs->trigger();
+    findByRole(window, role::saveAs)->trigger();
     ASSERT_TRUE(answer->seen);
     EXPECT_EQ(answer->title, "Save Portfolio File as");
     EXPECT_EQ(answer->nameFilters, QStringList{"Portfolio files (*.prt)"});
     EXPECT_EQ(answer->acceptMode, QFileDialog::AcceptSave);
     EXPECT_FALSE(answer->confirmsOverwrite);
-    EXPECT_EQ(window.OD->objectName(), "OD");
-    EXPECT_EQ(window.SD->objectName(), "SD");
+    // Nothing of a dialog outlives its command.
+    EXPECT_TRUE(window.findChildren<QFileDialog*>().isEmpty());
 }
 
 TEST(DefaultExtension, IsAppendedOnlyToANameWithoutExtensionAndWithoutAFile)
@@ -113,29 +115,30 @@ TEST(DefaultExtension, IsAppendedOnlyToANameWithoutExtensionAndWithoutAFile)
 
 TEST_F(FileCommands, NewPortfolioEmptiesTheDefaultTableAndResetsTheBoxes)
 {
-    TfrmMain& window = startWithTwoPortfolios();
+    MainWindow& window = startWithTwoPortfolios();
     openThroughMenu(window, "work.prt");
     ASSERT_EQ(window.windowTitle(), caption("work.prt"));
     const QByteArray defaultPrt = readFile("default.prt");
     const QByteArray workDbf = readFile("work.dbf");
 
-    window.miNew->trigger();
+    const ScopedToday today(QDate(2031, 5, 17));
+    findByRole(window, role::newPortfolio)->trigger();
 
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(window.windowTitle(), caption("default.prt"));
-    EXPECT_EQ(window.FFileName, path("default.prt"));
-    EXPECT_EQ(window.edTitle->text(), "");
-    EXPECT_EQ(window.edHours->value(), 40);
-    EXPECT_EQ(window.edDate->date(), QDate::currentDate());
-    EXPECT_TRUE(window.FProjects->empty());
-    EXPECT_EQ(window.lbWorkLoad->text(), "0");
-    EXPECT_EQ(window.lbCapacity->text(), "100%");
+    EXPECT_EQ(window.portfolio().fileName(), path("default.prt"));
+    EXPECT_EQ(findByRole(window, role::portfolioTitle)->text(), "");
+    EXPECT_EQ(findByRole(window, role::period)->value(), 40);
+    EXPECT_EQ(findByRole(window, role::date)->date(), QDate(2031, 5, 17));
+    EXPECT_TRUE(window.portfolio().projects()->empty());
+    EXPECT_EQ(findByRole(window, role::workload)->text(), "0");
+    EXPECT_EQ(findByRole(window, role::capacity)->text(), "100%");
     // The recalculation ran at the reopening with the period of "default.prt"; the
     // 40 set afterwards raised no change event.
-    EXPECT_EQ(window.FCapacity, 80.0);
-    EXPECT_TRUE(window.tblProjects->active());
-    EXPECT_EQ(window.tblProjects->tablePath(), path("default.dbf"));
+    EXPECT_EQ(window.portfolio().figures().capacity, 80.0);
+    EXPECT_TRUE(window.portfolio().table().active());
+    EXPECT_EQ(window.portfolio().table().tablePath(), path("default.dbf"));
     // On disk: the default table is empty, its settings file and the other
     // portfolio are untouched.
     EXPECT_TRUE(tableTitles(path("default.dbf")).isEmpty());
@@ -145,58 +148,59 @@ TEST_F(FileCommands, NewPortfolioEmptiesTheDefaultTableAndResetsTheBoxes)
 
 TEST_F(FileCommands, NewPortfolioWhileTheDefaultIsCurrentRemovesItsProjectsToo)
 {
-    TfrmMain& window = startWithTwoPortfolios();
-    window.edTitle->setText("Changed");
-    window.edHours->setValue(300);
+    MainWindow& window = startWithTwoPortfolios();
+    findByRole(window, role::portfolioTitle)->setText("Changed");
+    findByRole(window, role::period)->setValue(300);
 
-    window.miNew->trigger();
+    findByRole(window, role::newPortfolio)->trigger();
 
     EXPECT_EQ(window.windowTitle(), caption("default.prt"));
-    EXPECT_EQ(window.edTitle->text(), "");
-    EXPECT_EQ(window.edHours->value(), 40);
-    EXPECT_TRUE(window.FProjects->empty());
+    EXPECT_EQ(findByRole(window, role::portfolioTitle)->text(), "");
+    EXPECT_EQ(findByRole(window, role::period)->value(), 40);
+    EXPECT_TRUE(window.portfolio().projects()->empty());
     EXPECT_TRUE(tableTitles(path("default.dbf")).isEmpty());
 }
 
 TEST_F(FileCommands, NewPortfolioThenCloseWritesTheResetValuesIntoDefaultPrt)
 {
-    TfrmMain& window = startWithTwoPortfolios();
-    window.miNew->trigger();
+    MainWindow& window = startWithTwoPortfolios();
+    const ScopedToday today(QDate(2031, 5, 17));
+    findByRole(window, role::newPortfolio)->trigger();
     window.close();
     EXPECT_EQ(closedSignals, 1);
     EXPECT_EQ(readFile("default.prt"),
-              "[Portfolio]\nPeriod=40\nDate=" + formatPortfolioDate(QDate::currentDate()).toUtf8() + "\nView=0\n");
+              "[Portfolio]\nPeriod=40\nDate=" + formatPortfolioDate(QDate(2031, 5, 17)).toUtf8() + "\nView=0\n");
 }
 
 TEST_F(FileCommands, NewPortfolioWithoutDefaultDbfIsRefusedAndChangesNothing)
 {
-    TfrmMain& window = startWithTwoPortfolios();
+    MainWindow& window = startWithTwoPortfolios();
     openThroughMenu(window, "work.prt");
-    window.edTitle->setText("Edited title");
-    const QDate date = window.edDate->date();
+    findByRole(window, role::portfolioTitle)->setText("Edited title");
+    const QDate date = findByRole(window, role::date)->date();
     ASSERT_TRUE(QFile::remove(path("default.dbf")));
 
-    window.miNew->trigger();
+    findByRole(window, role::newPortfolio)->trigger();
 
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "File " + path("default.dbf") + " not exists");
     EXPECT_EQ(window.windowTitle(), caption("work.prt"));
-    EXPECT_EQ(window.FFileName, path("work.prt"));
-    EXPECT_EQ(window.edTitle->text(), "Edited title");
-    EXPECT_EQ(window.edHours->value(), 160);
-    EXPECT_EQ(window.edDate->date(), date);
-    EXPECT_EQ(window.tblProjects->tablePath(), path("work.dbf"));
+    EXPECT_EQ(window.portfolio().fileName(), path("work.prt"));
+    EXPECT_EQ(findByRole(window, role::portfolioTitle)->text(), "Edited title");
+    EXPECT_EQ(findByRole(window, role::period)->value(), 160);
+    EXPECT_EQ(findByRole(window, role::date)->date(), date);
+    EXPECT_EQ(window.portfolio().table().tablePath(), path("work.dbf"));
     EXPECT_EQ(shownTitles(window), QStringList{"Work X"});
     EXPECT_EQ(tableTitles(path("work.dbf")), QStringList{"Work X"});
 }
 
 TEST_F(FileCommands, NewPortfolioWhoseLoadFailsLeavesDefaultDbfAsItWas)
 {
-    TfrmMain& window = startWithTwoPortfolios();
+    MainWindow& window = startWithTwoPortfolios();
     openThroughMenu(window, "work.prt");
     writeFile("default.dbf", "this is no table");
 
-    window.miNew->trigger();
+    findByRole(window, role::newPortfolio)->trigger();
 
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(messages.empty());
@@ -208,16 +212,16 @@ TEST_F(FileCommands, NewPortfolioWhoseLoadFailsLeavesDefaultDbfAsItWas)
 
 TEST_F(FileCommands, OpenLoadsTheChosenPortfolioWithTheDefaultExtension)
 {
-    TfrmMain& window = startWithTwoPortfolios();
+    MainWindow& window = startWithTwoPortfolios();
     openThroughMenu(window, "work");   // typed without extension
 
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(window.FFileName, path("work.prt"));
+    EXPECT_EQ(window.portfolio().fileName(), path("work.prt"));
     EXPECT_EQ(window.windowTitle(), caption("work.prt"));
-    EXPECT_EQ(window.edTitle->text(), "Work");
-    EXPECT_EQ(window.edHours->value(), 160);
-    EXPECT_EQ(window.edDate->date(), QDate(2023, 12, 24));
-    EXPECT_EQ(window.tblProjects->tablePath(), path("work.dbf"));
+    EXPECT_EQ(findByRole(window, role::portfolioTitle)->text(), "Work");
+    EXPECT_EQ(findByRole(window, role::period)->value(), 160);
+    EXPECT_EQ(findByRole(window, role::date)->date(), QDate(2023, 12, 24));
+    EXPECT_EQ(window.portfolio().table().tablePath(), path("work.dbf"));
     EXPECT_EQ(shownTitles(window), QStringList{"Work X"});
     // The previous portfolio was not saved.
     EXPECT_EQ(readFile("default.prt"), "[Portfolio]\nTitle=Default\nPeriod=80\nDate=03/07/24\nView=0\n");
@@ -225,29 +229,29 @@ TEST_F(FileCommands, OpenLoadsTheChosenPortfolioWithTheDefaultExtension)
 
 TEST_F(FileCommands, OpenCancelledChangesNothing)
 {
-    TfrmMain& window = startWithTwoPortfolios();
-    window.edTitle->setText("Unsaved");
+    MainWindow& window = startWithTwoPortfolios();
+    findByRole(window, role::portfolioTitle)->setText("Unsaved");
     openThroughMenu(window, QString());
-    EXPECT_EQ(window.FFileName, path("default.prt"));
+    EXPECT_EQ(window.portfolio().fileName(), path("default.prt"));
     EXPECT_EQ(window.windowTitle(), caption("default.prt"));
-    EXPECT_EQ(window.edTitle->text(), "Unsaved");
+    EXPECT_EQ(findByRole(window, role::portfolioTitle)->text(), "Unsaved");
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(FileCommands, OpenOfAPortfolioWithoutTableIsRefusedAndSaveStillWritesThePreviousOne)
 {
-    TfrmMain& window = startWithTwoPortfolios();
+    MainWindow& window = startWithTwoPortfolios();
     writeFile("lost.prt", "[Portfolio]\nTitle=Lost\n");
-    window.edTitle->setText("Kept");
+    findByRole(window, role::portfolioTitle)->setText("Kept");
 
     openThroughMenu(window, "lost.prt");
 
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "File " + path("lost.dbf") + " not exists");
-    EXPECT_EQ(window.FFileName, path("default.prt"));
-    EXPECT_EQ(window.edTitle->text(), "Kept");
+    EXPECT_EQ(window.portfolio().fileName(), path("default.prt"));
+    EXPECT_EQ(findByRole(window, role::portfolioTitle)->text(), "Kept");
 
-    window.MenuItem2->trigger();
+    findByRole(window, role::save)->trigger();
     EXPECT_TRUE(readFile("default.prt").startsWith("[Portfolio]\nTitle=Kept\n"));
     EXPECT_EQ(readFile("lost.prt"), "[Portfolio]\nTitle=Lost\n");
     EXPECT_FALSE(QFile::exists(path("lost.dbf")));
@@ -255,12 +259,12 @@ TEST_F(FileCommands, OpenOfAPortfolioWithoutTableIsRefusedAndSaveStillWritesTheP
 
 TEST_F(FileCommands, OpenOfTheCurrentFileReReadsIt)
 {
-    TfrmMain& window = startWithTwoPortfolios();
-    window.edTitle->setText("Changed");
-    window.edHours->setValue(500);
+    MainWindow& window = startWithTwoPortfolios();
+    findByRole(window, role::portfolioTitle)->setText("Changed");
+    findByRole(window, role::period)->setValue(500);
     openThroughMenu(window, "default.prt");
-    EXPECT_EQ(window.edTitle->text(), "Default");
-    EXPECT_EQ(window.edHours->value(), 80);
+    EXPECT_EQ(findByRole(window, role::portfolioTitle)->text(), "Default");
+    EXPECT_EQ(findByRole(window, role::period)->value(), 80);
     EXPECT_EQ(window.windowTitle(), caption("default.prt"));
 }
 
@@ -268,14 +272,14 @@ TEST_F(FileCommands, OpenOfTheCurrentFileReReadsIt)
 
 TEST_F(FileCommands, SaveWritesTheBoxesIntoTheCurrentFile)
 {
-    TfrmMain& window = startWithTwoPortfolios();
+    MainWindow& window = startWithTwoPortfolios();
     openThroughMenu(window, "work.prt");
-    window.edTitle->setText("Work, revised");
-    window.edHours->setValue(2080);
-    window.edDate->setDate(QDate(2024, 5, 6));
+    findByRole(window, role::portfolioTitle)->setText("Work, revised");
+    findByRole(window, role::period)->setValue(2080);
+    findByRole(window, role::date)->setDate(QDate(2024, 5, 6));
     const QByteArray workDbf = readFile("work.dbf");
 
-    window.MenuItem2->trigger();
+    findByRole(window, role::save)->trigger();
 
     EXPECT_EQ(readFile("work.prt"), "[Portfolio]\nTitle=Work, revised\nPeriod=2080\nDate=05/06/24\nView=0\n");
     EXPECT_EQ(readFile("work.dbf"), workDbf);
@@ -287,22 +291,22 @@ TEST_F(FileCommands, SaveWritesTheBoxesIntoTheCurrentFile)
 
 TEST_F(FileCommands, SaveAsWithoutExtensionWritesPrtAndCopiesTheTableBesideIt)
 {
-    TfrmMain& window = startWithTwoPortfolios();
-    window.edTitle->setText("Fresh");
+    MainWindow& window = startWithTwoPortfolios();
+    findByRole(window, role::portfolioTitle)->setText("Fresh");
     const QByteArray defaultDbf = readFile("default.dbf");
 
     saveAsThroughMenu(window, "newone");
 
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(window.FFileName, path("newone.prt"));
+    EXPECT_EQ(window.portfolio().fileName(), path("newone.prt"));
     EXPECT_EQ(window.windowTitle(), caption("newone.prt"));
     EXPECT_EQ(readFile("newone.prt"), "[Portfolio]\nTitle=Fresh\nPeriod=80\nDate=03/07/24\nView=0\n");
     EXPECT_EQ(readFile("newone.dbf"), defaultDbf);
-    EXPECT_EQ(window.tblProjects->tablePath(), path("newone.dbf"));
+    EXPECT_EQ(window.portfolio().table().tablePath(), path("newone.dbf"));
     EXPECT_FALSE(QFile::exists(path("newone")));
 
     // The window goes on with the copy; the previous pair keeps its state.
-    window.btDelClick();
+    window.deleteProject();
     EXPECT_EQ(tableTitles(path("newone.dbf")).size(), 1);
     EXPECT_EQ(readFile("default.dbf"), defaultDbf);
     EXPECT_EQ(readFile("default.prt"), "[Portfolio]\nTitle=Default\nPeriod=80\nDate=03/07/24\nView=0\n");
@@ -310,9 +314,9 @@ TEST_F(FileCommands, SaveAsWithoutExtensionWritesPrtAndCopiesTheTableBesideIt)
 
 TEST_F(FileCommands, SaveAsOntoAnExistingPortfolioReplacesItsFileAndItsTable)
 {
-    TfrmMain& window = startWithTwoPortfolios();
+    MainWindow& window = startWithTwoPortfolios();
     writeFile("work.prt", "; kept comment\n[Portfolio]\nTitle=Work\nPeriod=160\n\n[Other]\nKey=1\n");
-    window.edTitle->setText("Replacing");
+    findByRole(window, role::portfolioTitle)->setText("Replacing");
 
     saveAsThroughMenu(window, "work.prt");
 
@@ -321,15 +325,15 @@ TEST_F(FileCommands, SaveAsOntoAnExistingPortfolioReplacesItsFileAndItsTable)
               "; kept comment\n[Portfolio]\nTitle=Replacing\nPeriod=80\nDate=03/07/24\nView=0\n\n[Other]\nKey=1\n");
     EXPECT_EQ(readFile("work.dbf"), readFile("default.dbf"));
     EXPECT_EQ(shownTitles(window), (QStringList{"Default A", "Default B"}));
-    EXPECT_EQ(window.tblProjects->tablePath(), path("work.dbf"));
+    EXPECT_EQ(window.portfolio().table().tablePath(), path("work.dbf"));
 }
 
 TEST_F(FileCommands, SaveAsCancelledChangesNothing)
 {
-    TfrmMain& window = startWithTwoPortfolios();
+    MainWindow& window = startWithTwoPortfolios();
     const QByteArray defaultPrt = readFile("default.prt");
     saveAsThroughMenu(window, QString());
-    EXPECT_EQ(window.FFileName, path("default.prt"));
+    EXPECT_EQ(window.portfolio().fileName(), path("default.prt"));
     EXPECT_EQ(window.windowTitle(), caption("default.prt"));
     EXPECT_EQ(readFile("default.prt"), defaultPrt);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 4);
@@ -339,18 +343,18 @@ TEST_F(FileCommands, SaveAsCancelledChangesNothing)
 // reached through a link: the table stays open and nothing is copied.
 TEST_F(FileCommands, SaveAsOntoTheSameTableUnderAnotherNameCopiesNothing)
 {
-    TfrmMain& window = startWithTwoPortfolios();
+    MainWindow& window = startWithTwoPortfolios();
     ASSERT_EQ(::link(path("default.dbf").toLocal8Bit().constData(), path("hard.dbf").toLocal8Bit().constData()), 0);
     ASSERT_TRUE(QFile::link(path("default.dbf"), path("soft.dbf")));
 
     for (const QString& name : {QStringLiteral("default.prt"), QStringLiteral("hard.prt"), QStringLiteral("soft.prt")}) {
         SCOPED_TRACE(name.toStdString());
-        QSignalSpy recalculations(&window, &TfrmMain::recalculated);
+        QSignalSpy recalculations(&window.portfolio(), &PortfolioController::recalculated);
         saveAsThroughMenu(window, name);
         EXPECT_EQ(recalculations.count(), 0);   // the table was not reopened
-        EXPECT_EQ(window.FFileName, path(name));
+        EXPECT_EQ(window.portfolio().fileName(), path(name));
         EXPECT_EQ(window.windowTitle(), caption(name));
-        EXPECT_EQ(window.tblProjects->tablePath(), path("default.dbf"));
+        EXPECT_EQ(window.portfolio().table().tablePath(), path("default.dbf"));
         EXPECT_TRUE(readFile(name).startsWith("[Portfolio]\nTitle=Default\n"));
     }
     EXPECT_TRUE(QFileInfo(path("soft.dbf")).isSymLink());
@@ -359,13 +363,50 @@ TEST_F(FileCommands, SaveAsOntoTheSameTableUnderAnotherNameCopiesNothing)
 
 TEST_F(FileCommands, SaveAsThatFailsKeepsTheChosenPath)
 {
-    TfrmMain& window = startWithTwoPortfolios();
+    MainWindow& window = startWithTwoPortfolios();
     saveAsThroughMenu(window, "missing-folder/x.prt");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].startsWith("Unable to create file")) << errors[0].toStdString();
-    EXPECT_EQ(window.FFileName, path("missing-folder/x.prt"));
+    EXPECT_EQ(window.portfolio().fileName(), path("missing-folder/x.prt"));
     EXPECT_EQ(window.windowTitle(), caption("default.prt"));
-    EXPECT_EQ(window.tblProjects->tablePath(), path("default.dbf"));
+    EXPECT_EQ(window.portfolio().table().tablePath(), path("default.dbf"));
 }
 
 } // namespace
+
+// --- the dialogs come up fresh every time ---------------------------------------------
+
+TEST_F(FileCommands, EachSaveAsAndOpenStartsWithAnEmptyNameAndLeavesNothingBehind)
+{
+    MainWindow& window = startWithTwoPortfolios();
+
+    auto typed = typeIntoNextFileDialog(folder, "good");
+    findByRole(window, role::saveAs)->trigger();
+    ASSERT_TRUE(typed->seen);
+    ASSERT_FALSE(typed->stayedOpen);
+    EXPECT_EQ(window.portfolio().fileName(), path("good.prt"));
+
+    // The next Save as: typing replaces whatever the box holds.
+    typed = typeIntoNextFileDialog(folder, "plan2");
+    findByRole(window, role::saveAs)->trigger();
+    ASSERT_TRUE(typed->seen);
+    EXPECT_TRUE(typed->nameAtShow.isEmpty() || typed->nameAtShowSelected) << typed->nameAtShow.toStdString();
+    EXPECT_EQ(window.portfolio().fileName(), path("plan2.prt"));
+    EXPECT_TRUE(QFile::exists(path("plan2.prt")));
+    EXPECT_TRUE(QFile::exists(path("plan2.dbf")));
+    EXPECT_FALSE(QFile::exists(path("good.prtplan2")));
+
+    // And Open after them.
+    typed = typeIntoNextFileDialog(folder, "work");
+    findByRole(window, role::open)->trigger();
+    ASSERT_TRUE(typed->seen);
+    EXPECT_TRUE(typed->nameAtShow.isEmpty() || typed->nameAtShowSelected) << typed->nameAtShow.toStdString();
+    EXPECT_EQ(window.portfolio().fileName(), path("work.prt"));
+
+    // No dialog and no completion pop-up of one is left anywhere.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.findChildren<QFileDialog*>().isEmpty());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_TRUE(!top->isVisible() || top == &window) << top->metaObject()->className();
+    EXPECT_TRUE(errors.empty());
+}

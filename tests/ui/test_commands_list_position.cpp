@@ -4,15 +4,16 @@
 #include "test_editing_fixture.h"
 #include "test_startup_support.h"
 
-#include "ui/dbgrid.h"
-#include "ui/plateimage.h"
-#include "ui/proform.h"
+#include "ui/project_grid.h"
+#include "ui/plate_view.h"
+#include "ui/project_list_window.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 using startup_testing::ProjectRow;
 using startup_testing::StartupTest;
@@ -48,91 +49,91 @@ QByteArray savedView(const QByteArray& prt)
     return "(none)";
 }
 
-QWidget* containerOf(TfrmMain& w, Place place)
+QWidget* containerOf(MainWindow& w, Place place)
 {
     switch (place) {
-    case Place::Tab: return w.tsProjects;
-    case Place::Window: return frmProjects;
-    case Place::Bottom: return w.tsView;
+    case Place::Tab: return findByRole(w, role::listTab);
+    case Place::Window: return &w.projectListWindow();
+    case Place::Bottom: return findByRole(w, role::plateTab);
     }
     return nullptr;
 }
 
-QAction* itemOf(TfrmMain& w, Place place)
+QAction* itemOf(MainWindow& w, Place place)
 {
     switch (place) {
-    case Place::Tab: return w.miSTab;
-    case Place::Window: return w.miSWindow;
-    case Place::Bottom: return w.miBWindow;
+    case Place::Tab: return findByRole(w, role::listOnTab);
+    case Place::Window: return findByRole(w, role::listInWindow);
+    case Place::Bottom: return findByRole(w, role::listAtBottom);
     }
     return nullptr;
 }
 
 // Parents, tab, list window and the one checked item; the page in front is left
 // to the caller, since this does not change it.
-void expectPlace(TfrmMain& w, Place place)
+void expectPlace(MainWindow& w, Place place)
 {
     SCOPED_TRACE(placeName(place));
     QWidget* container = containerOf(w, place);
-    EXPECT_EQ(w.pnGrid->parentWidget(), container);
-    EXPECT_EQ(w.Grid->parentWidget(), container);
-    EXPECT_EQ(w.PageControl1->isTabVisible(w.PageControl1->indexOf(w.tsProjects)), place == Place::Tab);
-    EXPECT_EQ(w.PageControl1->count(), 3);
-    EXPECT_EQ(frmProjects->isVisible(), place == Place::Window);
-    EXPECT_EQ(w.miSTab->isChecked(), place == Place::Tab);
-    EXPECT_EQ(w.miSWindow->isChecked(), place == Place::Window);
-    EXPECT_EQ(w.miBWindow->isChecked(), place == Place::Bottom);
+    EXPECT_EQ(findByRole(w, role::listButtons)->parentWidget(), container);
+    EXPECT_EQ(findByRole(w, role::grid)->parentWidget(), container);
+    EXPECT_EQ(findByRole(w, role::pages)->isTabVisible(findByRole(w, role::pages)->indexOf(findByRole(w, role::listTab))), place == Place::Tab);
+    EXPECT_EQ(findByRole(w, role::pages)->count(), 3);
+    EXPECT_EQ(w.projectListWindow().isVisible(), place == Place::Window);
+    EXPECT_EQ(findByRole(w, role::listOnTab)->isChecked(), place == Place::Tab);
+    EXPECT_EQ(findByRole(w, role::listInWindow)->isChecked(), place == Place::Window);
+    EXPECT_EQ(findByRole(w, role::listAtBottom)->isChecked(), place == Place::Bottom);
 }
 
 // How the list is laid out in its container, looked at as the user sees it: the
 // page that holds it is brought to the front first (this changes the page in
 // front).
-void expectArrangement(TfrmMain& w, Place place)
+void expectArrangement(MainWindow& w, Place place)
 {
     SCOPED_TRACE(placeName(place));
     QWidget* container = containerOf(w, place);
     if (place == Place::Tab || place == Place::Bottom)
-        w.PageControl1->setCurrentWidget(container);
+        findByRole(w, role::pages)->setCurrentWidget(container);
     QCoreApplication::processEvents();
     ASSERT_TRUE(container->isVisible());
-    ASSERT_TRUE(w.pnGrid->isVisible());
-    ASSERT_TRUE(w.Grid->isVisible());
+    ASSERT_TRUE(findByRole(w, role::listButtons)->isVisible());
+    ASSERT_TRUE(findByRole(w, role::grid)->isVisible());
     const int width = container->width();
     const int height = container->height();
     if (place == Place::Bottom) {
-        EXPECT_EQ(w.sDraw->parentWidget(), w.tsView);
-        EXPECT_EQ(w.sDraw->geometry(), QRect(0, 0, width, height - kBottomGridHeight - kPanelHeight));
-        EXPECT_EQ(w.Grid->geometry(), QRect(0, height - kBottomGridHeight - kPanelHeight, width, kBottomGridHeight));
-        EXPECT_EQ(w.pnGrid->geometry(), QRect(0, height - kPanelHeight, width, kPanelHeight));
+        EXPECT_EQ(findByRole(w, role::plate)->parentWidget(), findByRole(w, role::plateTab));
+        EXPECT_EQ(findByRole(w, role::plate)->geometry(), QRect(0, 0, width, height - kBottomGridHeight - kPanelHeight));
+        EXPECT_EQ(findByRole(w, role::grid)->geometry(), QRect(0, height - kBottomGridHeight - kPanelHeight, width, kBottomGridHeight));
+        EXPECT_EQ(findByRole(w, role::listButtons)->geometry(), QRect(0, height - kPanelHeight, width, kPanelHeight));
     } else {
-        EXPECT_EQ(w.pnGrid->geometry(), QRect(0, 0, width, kPanelHeight));
-        EXPECT_EQ(w.Grid->geometry(), QRect(0, kPanelHeight, width, height - kPanelHeight));
+        EXPECT_EQ(findByRole(w, role::listButtons)->geometry(), QRect(0, 0, width, kPanelHeight));
+        EXPECT_EQ(findByRole(w, role::grid)->geometry(), QRect(0, kPanelHeight, width, height - kPanelHeight));
     }
     if (place != Place::Bottom) {
         // The plate image has the "Portfolio" page to itself again.
-        w.PageControl1->setCurrentWidget(w.tsView);
+        findByRole(w, role::pages)->setCurrentWidget(findByRole(w, role::plateTab));
         QCoreApplication::processEvents();
-        EXPECT_EQ(w.sDraw->geometry(), w.tsView->rect());
+        EXPECT_EQ(findByRole(w, role::plate)->geometry(), findByRole(w, role::plateTab)->rect());
     }
 }
 
-void expectFront(TfrmMain& w, QWidget* page)
+void expectFront(MainWindow& w, QWidget* page)
 {
-    EXPECT_EQ(w.PageControl1->currentWidget(), page)
-        << "in front: " << w.PageControl1->currentWidget()->objectName().toStdString();
+    EXPECT_EQ(findByRole(w, role::pages)->currentWidget(), page)
+        << "in front: " << findByRole(w, role::pages)->currentWidget()->objectName().toStdString();
 }
 
 class ListPosition : public StartupTest {
 protected:
-    TfrmMain& startWithView(const QByteArray& viewLine)
+    MainWindow& startWithView(const QByteArray& viewLine)
     {
         writeDefaultPortfolio({{1, "First", 10}, {2, "Second", 6}}, portfolioWithView(viewLine));
-        TfrmMain& w = startAndShow();
+        MainWindow& w = startAndShow();
         QCoreApplication::processEvents();
         return w;
     }
 
-    void save(TfrmMain& w) { w.MenuItem2->trigger(); }
+    void save(MainWindow& w) { findByRole(w, role::save)->trigger(); }
 };
 
 } // namespace
@@ -161,7 +162,7 @@ TEST_F(ListPosition, StartUpAppliesTheStoredPositionAndTheNextSaveWritesTheShown
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        windows.reset();
+        mainWindow.reset();
         messages.clear();
         errors.clear();
         writeFile("default.prt", portfolioWithView(c.viewLine));
@@ -170,13 +171,13 @@ TEST_F(ListPosition, StartUpAppliesTheStoredPositionAndTheNextSaveWritesTheShown
         else
             QFile::remove(path("default.dbf"));
 
-        TfrmMain& w = startAndShow();
+        MainWindow& w = startAndShow();
         QCoreApplication::processEvents();
 
         EXPECT_TRUE(errors.empty());
         EXPECT_EQ(messages.size(), c.withTable ? 0u : 1u);
         expectPlace(w, c.place);
-        expectFront(w, w.PageControl1->widget(c.frontPage));
+        expectFront(w, findByRole(w, role::pages)->widget(c.frontPage));
         expectArrangement(w, c.place);
         if (!c.savedView.isEmpty()) {
             save(w);
@@ -187,36 +188,36 @@ TEST_F(ListPosition, StartUpAppliesTheStoredPositionAndTheNextSaveWritesTheShown
 
 TEST_F(ListPosition, TheListWindowIsCentredLaidOutAndNotModal)
 {
-    TfrmMain& w = startWithView("View=1\n");
-    ASSERT_TRUE(frmProjects->isVisible());
-    EXPECT_EQ(frmProjects->windowTitle(), "List of Projects");
-    EXPECT_EQ(frmProjects->size(), QSize(643, 305));
-    EXPECT_FALSE(frmProjects->isModal());
-    EXPECT_TRUE(frmProjects->isWindow());
+    MainWindow& w = startWithView("View=1\n");
+    ASSERT_TRUE(w.projectListWindow().isVisible());
+    EXPECT_EQ(w.projectListWindow().windowTitle(), "List of Projects");
+    EXPECT_EQ(w.projectListWindow().size(), QSize(643, 305));
+    EXPECT_FALSE(w.projectListWindow().isModal());
+    EXPECT_TRUE(w.projectListWindow().isWindow());
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
-    const QPoint windowCentre = frmProjects->frameGeometry().center();
+    const QPoint windowCentre = w.projectListWindow().frameGeometry().center();
     EXPECT_LE((screenCentre - windowCentre).manhattanLength(), 2)
         << windowCentre.x() << "," << windowCentre.y() << " on a screen centred at " << screenCentre.x() << ","
         << screenCentre.y();
     EXPECT_TRUE(w.isVisible());
     expectArrangement(w, Place::Window);
-    EXPECT_EQ(w.Grid->height(), 305 - kPanelHeight);
+    EXPECT_EQ(findByRole(w, role::grid)->height(), 305 - kPanelHeight);
 }
 
 // --- through the menu ------------------------------------------------------------------
 
 TEST_F(ListPosition, EachMenuItemMovesTheListAndLeavesThePortfolioPageInFront)
 {
-    TfrmMain& w = startWithView("View=0\n");
-    expectFront(w, w.tsView);
+    MainWindow& w = startWithView("View=0\n");
+    expectFront(w, findByRole(w, role::plateTab));
     const Place steps[] = {Place::Bottom, Place::Window, Place::Tab, Place::Window, Place::Bottom, Place::Tab};
     for (Place place : steps) {
         SCOPED_TRACE(placeName(place));
-        w.PageControl1->setCurrentWidget(w.tsView);
+        findByRole(w, role::pages)->setCurrentWidget(findByRole(w, role::plateTab));
         itemOf(w, place)->trigger();
         QCoreApplication::processEvents();
         expectPlace(w, place);
-        expectFront(w, w.tsView);
+        expectFront(w, findByRole(w, role::plateTab));
         expectArrangement(w, place);
         EXPECT_TRUE(errors.empty());
     }
@@ -224,111 +225,111 @@ TEST_F(ListPosition, EachMenuItemMovesTheListAndLeavesThePortfolioPageInFront)
 
 TEST_F(ListPosition, HidingTheTabOfTheListPageInFrontBringsTheAboutPageForward)
 {
-    TfrmMain& w = startWithView("View=0\n");
+    MainWindow& w = startWithView("View=0\n");
     for (Place place : {Place::Window, Place::Bottom}) {
         SCOPED_TRACE(placeName(place));
-        w.miSTab->trigger();
-        w.PageControl1->setCurrentWidget(w.tsProjects);
+        findByRole(w, role::listOnTab)->trigger();
+        findByRole(w, role::pages)->setCurrentWidget(findByRole(w, role::listTab));
         itemOf(w, place)->trigger();
         expectPlace(w, place);
-        expectFront(w, w.TabSheet1);
+        expectFront(w, findByRole(w, role::aboutTab));
     }
     // With the About page in front, "Separate Tab" brings the "Portfolio" page.
-    w.miSTab->trigger();
+    findByRole(w, role::listOnTab)->trigger();
     expectPlace(w, Place::Tab);
-    expectFront(w, w.tsView);
+    expectFront(w, findByRole(w, role::plateTab));
 }
 
 TEST_F(ListPosition, ChoosingTheCheckedItemAgainRunsItAgain)
 {
-    TfrmMain& w = startWithView("View=0\n");
+    MainWindow& w = startWithView("View=0\n");
 
-    w.PageControl1->setCurrentWidget(w.TabSheet1);
-    w.miSTab->trigger();
+    findByRole(w, role::pages)->setCurrentWidget(findByRole(w, role::aboutTab));
+    findByRole(w, role::listOnTab)->trigger();
     expectPlace(w, Place::Tab);
-    expectFront(w, w.tsView);
+    expectFront(w, findByRole(w, role::plateTab));
 
-    w.miBWindow->trigger();
-    w.Grid->setFixedHeight(50);   // anything that moved since is put right again
-    w.miBWindow->trigger();
+    findByRole(w, role::listAtBottom)->trigger();
+    findByRole(w, role::grid)->setFixedHeight(50);   // anything that moved since is put right again
+    findByRole(w, role::listAtBottom)->trigger();
     expectPlace(w, Place::Bottom);
     expectArrangement(w, Place::Bottom);
 
-    w.miSWindow->trigger();
-    frmProjects->hide();
-    w.miSWindow->trigger();
+    findByRole(w, role::listInWindow)->trigger();
+    w.projectListWindow().hide();
+    findByRole(w, role::listInWindow)->trigger();
     expectPlace(w, Place::Window);
 }
 
 TEST_F(ListPosition, ClosingTheListWindowOnlyHidesIt)
 {
-    TfrmMain& w = startWithView("View=0\n");
-    w.miSWindow->trigger();
-    ASSERT_TRUE(frmProjects->isVisible());
+    MainWindow& w = startWithView("View=0\n");
+    findByRole(w, role::listInWindow)->trigger();
+    ASSERT_TRUE(w.projectListWindow().isVisible());
 
-    EXPECT_TRUE(frmProjects->close());
+    EXPECT_TRUE(w.projectListWindow().close());
     QCoreApplication::processEvents();
 
-    EXPECT_FALSE(frmProjects->isVisible());
+    EXPECT_FALSE(w.projectListWindow().isVisible());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(closedSignals, 0);
     EXPECT_EQ(programEnds, 0);
-    EXPECT_TRUE(w.miSWindow->isChecked());
-    EXPECT_FALSE(w.miSTab->isChecked());
-    EXPECT_EQ(w.pnGrid->parentWidget(), frmProjects);
-    EXPECT_EQ(w.Grid->parentWidget(), frmProjects);
-    EXPECT_FALSE(w.PageControl1->isTabVisible(1));
+    EXPECT_TRUE(findByRole(w, role::listInWindow)->isChecked());
+    EXPECT_FALSE(findByRole(w, role::listOnTab)->isChecked());
+    EXPECT_EQ(findByRole(w, role::listButtons)->parentWidget(), &w.projectListWindow());
+    EXPECT_EQ(findByRole(w, role::grid)->parentWidget(), &w.projectListWindow());
+    EXPECT_FALSE(findByRole(w, role::pages)->isTabVisible(1));
 
     save(w);
     EXPECT_EQ(savedView(readFile("default.prt")), "1");
 
     // Choosing "Separate Window" again shows the window with the list in it.
-    w.miSWindow->trigger();
+    findByRole(w, role::listInWindow)->trigger();
     expectPlace(w, Place::Window);
     expectArrangement(w, Place::Window);
 }
 
 TEST_F(ListPosition, TheGridIs130PixelsHighOnlyAtTheBottom)
 {
-    TfrmMain& w = startWithView("View=0\n");
-    w.miBWindow->trigger();
+    MainWindow& w = startWithView("View=0\n");
+    findByRole(w, role::listAtBottom)->trigger();
     expectArrangement(w, Place::Bottom);
-    EXPECT_EQ(w.Grid->height(), kBottomGridHeight);
+    EXPECT_EQ(findByRole(w, role::grid)->height(), kBottomGridHeight);
 
-    w.miSTab->trigger();
+    findByRole(w, role::listOnTab)->trigger();
     expectArrangement(w, Place::Tab);
-    EXPECT_GT(w.Grid->height(), kBottomGridHeight);
+    EXPECT_GT(findByRole(w, role::grid)->height(), kBottomGridHeight);
 
-    w.miBWindow->trigger();
+    findByRole(w, role::listAtBottom)->trigger();
     expectArrangement(w, Place::Bottom);
-    EXPECT_EQ(w.Grid->height(), kBottomGridHeight);
+    EXPECT_EQ(findByRole(w, role::grid)->height(), kBottomGridHeight);
 
-    w.miSWindow->trigger();
+    findByRole(w, role::listInWindow)->trigger();
     expectArrangement(w, Place::Window);
-    EXPECT_EQ(w.Grid->height(), frmProjects->height() - kPanelHeight);
+    EXPECT_EQ(findByRole(w, role::grid)->height(), w.projectListWindow().height() - kPanelHeight);
 }
 
 // The loads of New Portfolio and Open read "View" but leave the list where it is.
 TEST_F(ListPosition, ALaterLoadDoesNotMoveTheListAndTheSaveWritesTheShownPosition)
 {
-    TfrmMain& w = startWithView("View=0\n");
+    MainWindow& w = startWithView("View=0\n");
 
     writeFile("default.prt", portfolioWithView("View=2\n"));
-    w.miNew->trigger();
+    findByRole(w, role::newPortfolio)->trigger();
     ASSERT_TRUE(errors.empty());
-    EXPECT_EQ(w.FView, 2);
+    EXPECT_EQ(w.portfolio().listPosition(), 2);
     expectPlace(w, Place::Tab);
-    expectFront(w, w.tsView);
+    expectFront(w, findByRole(w, role::plateTab));
     save(w);
     EXPECT_EQ(savedView(readFile("default.prt")), "0");
-    EXPECT_EQ(w.FView, 0);
+    EXPECT_EQ(w.portfolio().listPosition(), 0);
 
     // Open's load, without its file dialog.
     writeFile("other.prt", portfolioWithView("View=1\n"));
     writeTable("other.dbf", {{3, "Other", 4}});
-    w.miBWindow->trigger();
-    ASSERT_TRUE(w.LoadPortfolio(path("other.prt")));
-    EXPECT_EQ(w.FView, 1);
+    findByRole(w, role::listAtBottom)->trigger();
+    ASSERT_TRUE(w.portfolio().load(path("other.prt")));
+    EXPECT_EQ(w.portfolio().listPosition(), 1);
     expectPlace(w, Place::Bottom);
     save(w);
     EXPECT_EQ(savedView(readFile("other.prt")), "2");
@@ -338,30 +339,30 @@ TEST_F(ListPosition, ThePlateIsCentredInTheSmallerImageAndThePointerFollowsIt)
 {
     // One project of the whole period: its strip covers the plate.
     writeDefaultPortfolio({{1, "Whole", 40}}, portfolioWithView("View=0\n"));
-    TfrmMain& w = startAndShow();
+    MainWindow& w = startAndShow();
     auto stripOfWhole = [&w]() {
-        w.PageControl1->setCurrentWidget(w.tsView);
+        findByRole(w, role::pages)->setCurrentWidget(findByRole(w, role::plateTab));
         QCoreApplication::processEvents();
-        w.sDraw->repaint();
-        return w.screenPlate().strips.at(0).rect;
+        findByRole(w, role::plate)->repaint();
+        return findByRole(w, role::plate)->shownGeometry().strips.at(0).rect;
     };
     auto hoverAt = [&w](QPoint at) {
-        QMouseEvent move(QEvent::MouseMove, at, w.sDraw->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w.sDraw, &move);
-        return w.hoveredStrips == plate::HoveredStrips{0};
+        QMouseEvent move(QEvent::MouseMove, at, findByRole(w, role::plate)->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(findByRole(w, role::plate), &move);
+        return findByRole(w, role::plate)->hoveredStrips() == plate::HoveredStrips{0};
     };
 
     // The page's size comes from the tab widget's frame and tab bar; the layout's
     // 1018 by 625 puts the plate at (309, 112).
     const plate::StripRect full = stripOfWhole();
-    const QSize page = w.tsView->size();
+    const QSize page = findByRole(w, role::plateTab)->size();
     EXPECT_EQ(full.left, (page.width() - 400) / 2);
     EXPECT_EQ(full.top, (page.height() - 400) / 2);
 
-    w.miBWindow->trigger();
+    findByRole(w, role::listAtBottom)->trigger();
     const plate::StripRect bottom = stripOfWhole();
-    EXPECT_EQ(w.tsView->size(), page);
-    EXPECT_EQ(w.sDraw->size(), QSize(page.width(), page.height() - kBottomGridHeight - kPanelHeight));
+    EXPECT_EQ(findByRole(w, role::plateTab)->size(), page);
+    EXPECT_EQ(findByRole(w, role::plate)->size(), QSize(page.width(), page.height() - kBottomGridHeight - kPanelHeight));
     EXPECT_EQ(bottom.left, (page.width() - 400) / 2);
     EXPECT_EQ(bottom.top, (page.height() - kBottomGridHeight - kPanelHeight - 400) / 2);
     EXPECT_EQ(bottom.bottom - bottom.top, 400);
@@ -380,44 +381,84 @@ TEST(ListInEveryPlace, NewButtonGridAndDeleteKeyWork)
     for (Place place : {Place::Tab, Place::Window, Place::Bottom}) {
         SCOPED_TRACE(placeName(place));
         ProgramFixture program({{2, "Alpha", 10, 2, 3, "a"}, {1, "Beta", 6, 1, 1, ""}});
-        TfrmMain& w = program.main();
+        MainWindow& w = program.main();
         itemOf(w, place)->trigger();
-        QWidget* listWindow = place == Place::Window ? static_cast<QWidget*>(frmProjects) : &w;
+        QWidget* listWindow = place == Place::Window ? static_cast<QWidget*>(&w.projectListWindow()) : &w;
         if (place != Place::Window)
-            w.PageControl1->setCurrentWidget(containerOf(w, place));
+            findByRole(w, role::pages)->setCurrentWidget(containerOf(w, place));
         QCoreApplication::processEvents();
-        ASSERT_TRUE(w.btNew->isVisible());
+        ASSERT_TRUE(findByRole(w, role::newButton)->isVisible());
 
-        program.whenDialogShows([](TfrmEdit& d) { typeTitleAndOk(d, "Added"); });
-        QTest::mouseClick(w.btNew, Qt::LeftButton);
+        program.whenDialogShows([](ProjectDialog& d) { typeTitleAndOk(d, "Added"); });
+        QTest::mouseClick(findByRole(w, role::newButton), Qt::LeftButton);
         EXPECT_EQ(program.dialogShows(), 1);
         EXPECT_EQ(program.storedTitles(), (QStringList{"Alpha", "Beta", "Added"}));
-        EXPECT_EQ(w.Grid->model()->rowCount(), 3);
-        EXPECT_EQ(w.Grid->model()->index(2, 1).data().toString(), "Added");
+        EXPECT_EQ(findByRole(w, role::grid)->model()->rowCount(), 3);
+        EXPECT_EQ(findByRole(w, role::grid)->model()->index(2, 1).data().toString(), "Added");
         EXPECT_EQ(program.table().recNo(), 2);
 
         // The grid's context menu opens on it.
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(20, 40), w.Grid->viewport()->mapToGlobal({20, 40}));
-        QApplication::sendEvent(w.Grid->viewport(), &menuEvent);
-        EXPECT_TRUE(w.PopupMenu1->isVisible());
-        w.PopupMenu1->hide();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(20, 40), findByRole(w, role::grid)->viewport()->mapToGlobal({20, 40}));
+        QApplication::sendEvent(findByRole(w, role::grid)->viewport(), &menuEvent);
+        EXPECT_TRUE(findByRole(w, role::listMenu)->isVisible());
+        findByRole(w, role::listMenu)->hide();
 
         // The Delete key with the grid focused removes the current (new) project.
         listWindow->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(listWindow));
-        w.Grid->setFocus();
+        findByRole(w, role::grid)->setFocus();
         QCoreApplication::processEvents();
-        ASSERT_EQ(QApplication::focusWidget(), w.Grid);
-        QTest::keyClick(w.Grid, Qt::Key_Delete);
+        ASSERT_EQ(QApplication::focusWidget(), findByRole(w, role::grid));
+        QTest::keyClick(findByRole(w, role::grid), Qt::Key_Delete);
         EXPECT_EQ(program.storedTitles(), (QStringList{"Alpha", "Beta"}));
-        EXPECT_EQ(w.Grid->model()->rowCount(), 2);
+        EXPECT_EQ(findByRole(w, role::grid)->model()->rowCount(), 2);
 
         // Insert opens the dialog on a new record; Cancel discards it.
         program.whenDialogShows(pressCancel);
-        QTest::keyClick(w.Grid, Qt::Key_Insert);
+        QTest::keyClick(findByRole(w, role::grid), Qt::Key_Insert);
         EXPECT_EQ(program.dialogShows(), 2);
         EXPECT_EQ(program.storedTitles(), (QStringList{"Alpha", "Beta"}));
         EXPECT_TRUE(program.errors.empty());
         EXPECT_TRUE(program.allDialogActionsRan());
     }
+}
+
+// Notes, when the list window is shown, whether the main window is on the screen.
+class ListWindowShowWatcher : public QObject {
+public:
+    explicit ListWindowShowWatcher(MainWindow& main) : m_main(main) {}
+    int shows = 0;
+    bool mainWindowExposedAtFirstShow = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && shows++ == 0)
+            mainWindowExposedAtFirstShow = m_main.windowHandle() && m_main.windowHandle()->isExposed();
+        return false;
+    }
+
+private:
+    MainWindow& m_main;
+};
+
+TEST_F(ListPosition, AListWindowStartedWithThePortfolioComesUpAboveTheMainWindow)
+{
+    writeFile("default.prt", portfolioWithView("View=1\n"));
+    writeTable("default.dbf", {{1, "First", 10}});
+    MainWindow& w = start();
+    ListWindowShowWatcher watcher(w);
+    w.projectListWindow().installEventFilter(&watcher);
+    showMainWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(w.projectListWindow().isVisible());
+    // Shown only once the main window is on the screen, so it is stacked above it;
+    // and it belongs to the main window, which desktops keep it above.
+    EXPECT_EQ(watcher.shows, 1);
+    EXPECT_TRUE(watcher.mainWindowExposedAtFirstShow);
+    ASSERT_TRUE(w.projectListWindow().windowHandle());
+    EXPECT_EQ(w.projectListWindow().windowHandle()->transientParent(), w.windowHandle());
+    EXPECT_TRUE(findByRole(w, role::listInWindow)->isChecked());
 }

@@ -80,6 +80,55 @@ inline std::shared_ptr<DialogAnswer> answerNextFileDialog(const QString& folder,
     return answer;
 }
 
+// What a person sees and does in the next file dialog: waits until it is shown,
+// notes the name box as it comes up, clicks into the name box, types `typed` key by
+// key at a person's pace and presses Return.
+struct TypedAnswer {
+    bool seen = false;
+    QString nameAtShow;          // the name box's text when the dialog came up
+    bool nameAtShowSelected = false; // that text wholly selected (typing replaces it)
+    bool stayedOpen = false;
+};
+
+inline std::shared_ptr<TypedAnswer> typeIntoNextFileDialog(const QString& folder, const QString& typed)
+{
+    auto answer = std::make_shared<TypedAnswer>();
+    auto* timer = new QTimer;
+    auto polls = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            if (++*polls > 1000) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        answer->seen = true;
+        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nameBox) {
+            answer->stayedOpen = true;
+            dialog->reject();
+            return;
+        }
+        answer->nameAtShow = nameBox->text();
+        answer->nameAtShowSelected = !nameBox->text().isEmpty() && nameBox->selectedText() == nameBox->text();
+        dialog->setDirectory(folder);
+        QTest::qWait(200); // the folder is read while the person looks at it
+        nameBox->setFocus();
+        QTest::keyClicks(nameBox, typed, Qt::NoModifier, 40);
+        QTest::keyClick(nameBox, Qt::Key_Return);
+        if (dialog->isVisible()) {
+            answer->stayedOpen = true;
+            dialog->reject();
+        }
+    });
+    timer->start(10);
+    return answer;
+}
+
 // The titles of the table file's records, in table order.
 inline QStringList tableTitles(const QString& path)
 {

@@ -46,31 +46,24 @@ ProgramFixture::ProgramFixture(const std::vector<NewRow>& rows)
         writer.close();
     }
 
-    m_previousError = setErrorPrompt([this](const QString& message) {
-        errors.push_back(message);
-        return ErrorChoice::GoOn;
-    });
-    m_previousMessage = setMessagePrompt([this](const QString& text) { messages.push_back(text); });
-
     setProgramFolder(m_folder);
-    m_windows = createProgramWindows();
+    m_window = createMainWindow();
     m_watcher = std::make_unique<ShowWatcher>(*this);
-    m_windows->edit->installEventFilter(m_watcher.get());
-    m_recalculated = std::make_unique<QSignalSpy>(m_windows->main.get(), &TfrmMain::recalculated);
-    showMainWindow(*m_windows->main);
-    m_windows->main->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(m_windows->main.get()));
+    dialog().installEventFilter(m_watcher.get());
+    m_recalculated = std::make_unique<QSignalSpy>(&m_window->portfolio(), &PortfolioController::recalculated);
+    showMainWindow(*m_window);
+    m_window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     QCoreApplication::processEvents();
     resetCounters();
 }
 
 ProgramFixture::~ProgramFixture()
 {
-    if (m_windows && m_windows->edit)
-        m_windows->edit->removeEventFilter(m_watcher.get());
-    m_windows.reset();
-    setErrorPrompt(m_previousError);
-    setMessagePrompt(m_previousMessage);
+    if (m_window)
+        dialog().removeEventFilter(m_watcher.get());
+    m_recalculated.reset();
+    m_window.reset();
 }
 
 QStringList ProgramFixture::storedTitles() const
@@ -81,7 +74,7 @@ QStringList ProgramFixture::storedTitles() const
     return titles;
 }
 
-void ProgramFixture::whenDialogShows(std::function<void(TfrmEdit&)> action)
+void ProgramFixture::whenDialogShows(std::function<void(ProjectDialog&)> action)
 {
     m_script.push_back(std::move(action));
 }
@@ -97,8 +90,8 @@ void ProgramFixture::resetCounters()
 bool ProgramFixture::dialogShown()
 {
     ++m_shows;
-    TfrmEdit* shown = m_windows->edit.get();
-    std::function<void(TfrmEdit&)> action;
+    ProjectDialog* shown = &dialog();
+    std::function<void(ProjectDialog&)> action;
     if (!m_script.empty()) {
         action = std::move(m_script.front());
         m_script.pop_front();
@@ -106,7 +99,7 @@ bool ProgramFixture::dialogShown()
     QTimer::singleShot(0, shown, [shown, action] {
         if (!action) {
             ADD_FAILURE() << "the details dialog opened unexpectedly";
-            shown->done(TfrmEdit::mrCancel);
+            shown->done(ProjectDialog::Cancelled);
             return;
         }
         EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
@@ -117,26 +110,26 @@ bool ProgramFixture::dialogShown()
         action(*shown);
         if (shown->isVisible()) {
             ADD_FAILURE() << "the dialog action left the dialog open";
-            shown->done(TfrmEdit::mrCancel);
+            shown->done(ProjectDialog::Cancelled);
         }
     });
     return false;
 }
 
-void pressOk(TfrmEdit& dialog)
+void pressOk(ProjectDialog& dialog)
 {
-    QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(findByRole(dialog, role::ok), Qt::LeftButton);
 }
 
-void pressCancel(TfrmEdit& dialog)
+void pressCancel(ProjectDialog& dialog)
 {
-    QTest::mouseClick(dialog.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(findByRole(dialog, role::cancel), Qt::LeftButton);
 }
 
-void typeTitleAndOk(TfrmEdit& dialog, const QString& title)
+void typeTitleAndOk(ProjectDialog& dialog, const QString& title)
 {
-    dialog.edTitle->selectAll();
-    QTest::keyClicks(dialog.edTitle, title);
+    findByRole(dialog, role::title)->selectAll();
+    QTest::keyClicks(findByRole(dialog, role::title), title);
     pressOk(dialog);
 }
 

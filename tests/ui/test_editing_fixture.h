@@ -5,11 +5,13 @@
 // time the dialog is shown modally, the next queued action runs inside it.
 #include "test_binding_fixture.h"
 
+#include "controller/portfolio_controller.h"
+#include "prompt_guards.h"
 #include "ui/application.h"
-#include "ui/editform.h"
 #include "ui/mainwindow.h"
+#include "ui/project_dialog.h"
 #include "ui/startup.h"
-#include "ui/forms.h"
+#include "widget_roles.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,16 +28,16 @@ public:
     explicit ProgramFixture(const std::vector<NewRow>& rows);
     ~ProgramFixture();
 
-    TfrmMain& main() { return *m_windows->main; }
-    TfrmEdit& dialog() { return *m_windows->edit; }
-    DataSet& table() { return *m_windows->main->tblProjects; }
+    MainWindow& main() { return *m_window; }
+    ProjectDialog& dialog() { return m_window->projectDialog(); }
+    DataSet& table() { return m_window->portfolio().table(); }
     QString tablePath() const { return m_folder + QStringLiteral("default.dbf"); }
     std::vector<StoredRow> stored() const { return readStoredRows(tablePath()); }
     QStringList storedTitles() const;
 
     // Queues what the user does in the details dialog the next time it shows.
     // An action that leaves the dialog open fails the test and closes it with 2.
-    void whenDialogShows(std::function<void(TfrmEdit&)> action);
+    void whenDialogShows(std::function<void(ProjectDialog&)> action);
     int dialogShows() const { return m_shows; }
     bool allDialogActionsRan() const { return m_script.empty(); }
 
@@ -51,19 +53,22 @@ private:
 
     QTemporaryDir m_dir;
     QString m_folder;
-    ErrorPrompt m_previousError;
-    MessagePrompt m_previousMessage;
-    std::unique_ptr<ProgramWindows> m_windows;
+    ScopedErrorPrompt m_errorGuard{[this](const QString& message) {
+        errors.push_back(message);
+        return ErrorChoice::GoOn;
+    }};
+    ScopedMessagePrompt m_messageGuard{[this](const QString& text) { messages.push_back(text); }};
+    std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QSignalSpy> m_recalculated;
-    std::deque<std::function<void(TfrmEdit&)>> m_script;
+    std::deque<std::function<void(ProjectDialog&)>> m_script;
     int m_shows = 0;
     class ShowWatcher;
     std::unique_ptr<QObject> m_watcher;
 };
 
 // Dialog actions used by several tests.
-void pressOk(TfrmEdit& dialog);
-void pressCancel(TfrmEdit& dialog);
-void typeTitleAndOk(TfrmEdit& dialog, const QString& title);
+void pressOk(ProjectDialog& dialog);
+void pressCancel(ProjectDialog& dialog);
+void typeTitleAndOk(ProjectDialog& dialog, const QString& title);
 
 } // namespace editing_tests

@@ -1,9 +1,12 @@
 // The read-only project grid over a real table: columns, cells, the indicator,
 // and the current record following the selected row and back.
 #include "test_binding_fixture.h"
+#include "test_editing_fixture.h"
 
+#include "controller/project_table_model.h"
+#include "controller/record_selection_model.h"
 #include "ui/application.h"
-#include "ui/dbgrid.h"
+#include "ui/project_grid.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -24,15 +27,15 @@ protected:
                                                        {2, "Beta", 4, 1, 1, ""},
                                                        {3, "Gamma", 0, 3, 2, "g"},
                                                        {9, "Odd", -1.5, 1, 1, ""}})
-        : data(rows)
+        : data(rows), model(data.table), selection(model)
     {
         auto* box = new QVBoxLayout(&window);
-        grid = new DBGrid(&window);
+        grid = new ProjectGrid(&window);
         other = new QLineEdit(&window);
         box->addWidget(grid);
         box->addWidget(other);
         window.resize(1100, 500);
-        grid->setDataSource(&data.source);
+        grid->showList(model, selection, &data.source);
         window.show();
         QCoreApplication::processEvents();
     }
@@ -47,8 +50,10 @@ protected:
     int selectedRow() const { return grid->currentIndex().row(); }
 
     ProjectTable data;
+    ProjectTableModel model;
+    RecordSelectionModel selection;
     QWidget window;
-    DBGrid* grid;
+    ProjectGrid* grid;
     QLineEdit* other;
 };
 
@@ -65,8 +70,8 @@ TEST_F(GridOverTable, SixColumnsWithTheirTitlesAndWidths)
         EXPECT_EQ(grid->model()->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
         EXPECT_EQ(grid->columnWidth(i), expected[i].second);
     }
-    EXPECT_EQ(grid->columnTitles(), (QStringList{"Priority", "Project Title", "Level of Effort (hours)",
-                                                 "Complexity Factor", "Stress Level", "Notes"}));
+    EXPECT_EQ(grid->listModel()->columnTitles(), (QStringList{"Priority", "Project Title", "Level of Effort (hours)",
+                                                              "Complexity Factor", "Stress Level", "Notes"}));
     const QHeaderView* titles = grid->horizontalHeader();
     EXPECT_EQ(titles->font().family(), "Tahoma");
     EXPECT_EQ(titles->font().pixelSize(), 15);
@@ -104,20 +109,17 @@ TEST_F(GridOverTable, NothingCanBeEditedInTheGrid)
 TEST_F(GridOverTable, IndicatorMarksTheCurrentRecordAndItsState)
 {
     data.table.setRecNo(2);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(marker(2), DataSetTableModel::browseMarker());
+    EXPECT_EQ(marker(2), ProjectTableModel::browseMarker());
     EXPECT_EQ(marker(1), "");
     data.table.edit();
-    EXPECT_EQ(marker(2), DataSetTableModel::editMarker());
+    EXPECT_EQ(marker(2), ProjectTableModel::editMarker());
     data.table.cancel();
     data.table.append();
-    QCoreApplication::processEvents();
     EXPECT_EQ(grid->model()->rowCount(), 5);
-    EXPECT_EQ(marker(4), DataSetTableModel::insertMarker());
+    EXPECT_EQ(marker(4), ProjectTableModel::insertMarker());
     EXPECT_EQ(cell(4, 0), "High");
     EXPECT_EQ(selectedRow(), 4);
     data.table.cancel();
-    QCoreApplication::processEvents();
     EXPECT_EQ(grid->model()->rowCount(), 4);
 }
 
@@ -136,30 +138,25 @@ TEST_F(GridOverTable, CurrentRecordFollowsTheSelectedRow)
 TEST_F(GridOverTable, SelectedRowFollowsTheTable)
 {
     data.table.setRecNo(1);
-    QCoreApplication::processEvents();
     EXPECT_EQ(selectedRow(), 1);
     ASSERT_TRUE(data.table.locate("TITLE", "Gamma"));
-    QCoreApplication::processEvents();
     EXPECT_EQ(selectedRow(), 2);
     // A walk leaves the last record current, and the view on it.
     for (data.table.first(); !data.table.eof(); data.table.next()) {
     }
-    QCoreApplication::processEvents();
     EXPECT_EQ(selectedRow(), 3);
-    EXPECT_EQ(marker(3), DataSetTableModel::browseMarker());
+    EXPECT_EQ(marker(3), ProjectTableModel::browseMarker());
 }
 
 TEST_F(GridOverTable, PostedRowsAppearAndDeletedRowsGo)
 {
     appendRows(data.table, {{2, "Delta", 3, 1, 1, ""}});
-    QCoreApplication::processEvents();
     ASSERT_EQ(grid->model()->rowCount(), 5);
     EXPECT_EQ(cell(4, 1), "Delta");
     EXPECT_EQ(selectedRow(), 4);
 
     data.table.setRecNo(0);
     data.table.deleteRecord();
-    QCoreApplication::processEvents();
     ASSERT_EQ(grid->model()->rowCount(), 4);
     EXPECT_EQ(cell(0, 1), "Beta");
     EXPECT_EQ(selectedRow(), data.table.recNo());
@@ -168,35 +165,54 @@ TEST_F(GridOverTable, PostedRowsAppearAndDeletedRowsGo)
 TEST_F(GridOverTable, ClosedTableShowsNoRows)
 {
     data.table.close();
-    QCoreApplication::processEvents();
     EXPECT_EQ(grid->model()->rowCount(), 0);
     data.table.open();
-    QCoreApplication::processEvents();
     EXPECT_EQ(grid->model()->rowCount(), 4);
 }
 
 TEST_F(GridOverTable, RowThatCannotBeLeftKeepsTheSelection)
 {
-    std::vector<QString> errors;
-    ErrorPrompt previous = setErrorPrompt([&](const QString& message) {
-        errors.push_back(message);
-        return ErrorChoice::GoOn;
-    });
+    QStringList refusals;
+    QObject::connect(&selection, &RecordSelectionModel::moveRefused, [&](const QString& m) { refusals << m; });
     data.table.setRecNo(0);
     data.table.edit();
     data.table.fieldByName("TITLE").setAsString("pending");
     data.source.updateRecord();
     // A pending value that cannot be written stops the move.
     data.table.onUpdateRecord = [](DataSet&) { throw DataSetError(QStringLiteral("\"x\" is not a valid float")); };
-    QCoreApplication::processEvents();
     clickRow(2);
-    QCoreApplication::processEvents();
-    setErrorPrompt(previous);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "\"x\" is not a valid float");
+    EXPECT_EQ(refusals, QStringList{"\"x\" is not a valid float"});
     EXPECT_EQ(data.table.recNo(), 0);
     EXPECT_EQ(selectedRow(), 0);
+    const QModelIndexList highlighted = grid->selectionModel()->selectedIndexes();
+    ASSERT_EQ(highlighted.size(), 1);
+    EXPECT_EQ(highlighted[0].row(), 0) << "the highlighted row is the current record";
     data.table.onUpdateRecord = nullptr;
+}
+
+TEST_F(GridOverTable, LettersTypedInTheGridMoveNothing)
+{
+    data.table.setRecNo(0);
+    grid->setFocus();
+    QTest::keyClicks(grid, "Gamma");
+    QTest::keyClicks(grid, "gbo");
+    EXPECT_EQ(data.table.recNo(), 0);
+    EXPECT_EQ(selectedRow(), 0);
+}
+
+TEST_F(GridOverTable, RowsAreOneTextLineHigh)
+{
+    const int line = grid->fontMetrics().height();
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        EXPECT_GE(grid->rowHeight(row), line);
+        EXPECT_LE(grid->rowHeight(row), line + 6);
+    }
+    // Also with another font.
+    QFont larger = grid->font();
+    larger.setPixelSize(24);
+    grid->setFont(larger);
+    EXPECT_GE(grid->rowHeight(0), grid->fontMetrics().height());
+    EXPECT_LE(grid->rowHeight(0), grid->fontMetrics().height() + 6);
 }
 
 class SmallGrid : public GridOverTable {
@@ -226,24 +242,32 @@ TEST_F(SmallGrid, NewRecordWithChangesSurvivesTheFocusLeaving)
     EXPECT_EQ(data.table.state(), DataSetState::dsInsert);
 }
 
-TEST(GridWalk, AWalkMovesTheViewOnce)
+TEST(GridWalk, ACopyToTheClipboardMovesTheGridOnce)
 {
     std::vector<NewRow> rows(120);
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i].title = QString::number(i);
-    ProjectTable data(rows);
-    DBGrid grid;
-    grid.setDataSource(&data.source);
-    grid.show();
-    data.table.setRecNo(0);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(grid.currentIndex().row(), 0);
-    QSignalSpy moves(grid.tableModel(), &DataSetTableModel::currentRecordMoved);
-    QSignalSpy selection(grid.selectionModel(), &QItemSelectionModel::currentChanged);
-    for (data.table.first(); !data.table.eof(); data.table.next()) {
-    }
-    QCoreApplication::processEvents();
+    ProgramFixture program(rows);
+    ProjectGrid* grid = findByRole(program.main(), role::grid);
+    program.table().setRecNo(0);
+    ASSERT_EQ(grid->currentIndex().row(), 0);
+    QSignalSpy moves(grid->selectionModel(), &QItemSelectionModel::currentChanged);
+    program.main().copyListToClipboard();
     EXPECT_EQ(moves.count(), 1);
-    EXPECT_EQ(selection.count(), 1);
-    EXPECT_EQ(grid.currentIndex().row(), 119);
+    EXPECT_EQ(grid->currentIndex().row(), 119);
+    EXPECT_EQ(program.table().recNo(), 119);
+}
+
+class NotesWithLineBreaks : public GridOverTable {
+protected:
+    NotesWithLineBreaks() : GridOverTable({{1, "Multi", 1, 1, 1, "first line\nsecond line\r\nthird"}}) {}
+};
+
+TEST_F(NotesWithLineBreaks, ShowOnOneLineOfTheirRow)
+{
+    EXPECT_EQ(cell(0, 5), "first line second line  third");
+    EXPECT_EQ(grid->rowHeight(0), grid->verticalHeader()->defaultSectionSize());
+    // The table keeps the breaks.
+    data.table.setRecNo(0);
+    EXPECT_EQ(data.table.fieldByName("NOTES").asString(), "first line\nsecond line\r\nthird");
 }

@@ -3,7 +3,7 @@
 #include "test_startup_support.h"
 
 #include "text/date_format.h"
-#include "ui/plateimage.h"
+#include "ui/plate_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +40,7 @@ QStringList menuCaptions(const QMenu* menu)
 TEST_F(StartupTest, TheWindowHasAFixedClientAreaACloseBoxOnlyAndIsCentred)
 {
     writeDefaultPortfolio({});
-    TfrmMain& window = startAndShow();
+    MainWindow& window = startAndShow();
     EXPECT_EQ(window.centralWidget()->size(), QSize(1024, 768));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_EQ(window.height(), 768 + window.menuBar()->height());
@@ -54,68 +54,68 @@ TEST_F(StartupTest, TheWindowHasAFixedClientAreaACloseBoxOnlyAndIsCentred)
     EXPECT_LE(std::abs(offCentre.x()), 4);
     EXPECT_LE(std::abs(offCentre.y()), 4);
     // The header and the pages keep their sizes below the menu bar.
-    EXPECT_EQ(window.Panel1->geometry(), QRect(0, 0, 1024, 104));
-    EXPECT_EQ(window.PageControl1->geometry(), QRect(0, 104, 1024, 664));
+    EXPECT_EQ(findByRole(window, role::header)->geometry(), QRect(0, 0, 1024, 104));
+    EXPECT_EQ(findByRole(window, role::pages)->geometry(), QRect(0, 104, 1024, 664));
 }
 
 TEST_F(StartupTest, PagesMenusAndThePeriodBoxAreAsLaidOut)
 {
     writeDefaultPortfolio({});
-    TfrmMain& window = start();
-    ASSERT_EQ(window.PageControl1->count(), 3);
-    EXPECT_EQ(window.PageControl1->tabText(0), QStringLiteral("Portfolio"));
-    EXPECT_EQ(window.PageControl1->tabText(1), QStringLiteral("List of Projects"));
-    EXPECT_EQ(window.PageControl1->tabText(2), QStringLiteral("About Quillon®"));
+    MainWindow& window = start();
+    ASSERT_EQ(findByRole(window, role::pages)->count(), 3);
+    EXPECT_EQ(findByRole(window, role::pages)->tabText(0), QStringLiteral("Portfolio"));
+    EXPECT_EQ(findByRole(window, role::pages)->tabText(1), QStringLiteral("List of Projects"));
+    EXPECT_EQ(findByRole(window, role::pages)->tabText(2), QStringLiteral("About Quillon®"));
     // Before the show handler the list page is in front and "Separate Tab" checked.
-    EXPECT_EQ(window.PageControl1->currentWidget(), window.tsProjects);
-    EXPECT_TRUE(window.miSTab->isChecked());
-    EXPECT_FALSE(window.miSWindow->isChecked());
-    EXPECT_FALSE(window.miBWindow->isChecked());
+    EXPECT_EQ(findByRole(window, role::pages)->currentWidget(), findByRole(window, role::listTab));
+    EXPECT_TRUE(findByRole(window, role::listOnTab)->isChecked());
+    EXPECT_FALSE(findByRole(window, role::listInWindow)->isChecked());
+    EXPECT_FALSE(findByRole(window, role::listAtBottom)->isChecked());
 
-    EXPECT_EQ(menuCaptions(window.MenuItem1),
+    EXPECT_EQ(menuCaptions(findByRole(window, role::fileMenu)),
               (QStringList{"New Portfolio", "Open...", "Save", "Save as...", "Copy to Clipboard", "Print", "-", "Exit"}));
-    EXPECT_EQ(menuCaptions(window.MenuItem7), (QStringList{"Project List Position", "Print Form Properties"}));
-    EXPECT_EQ(menuCaptions(window.miPlist), (QStringList{"Separate Tab", "Separate Window", "Bottom of the Window"}));
-    EXPECT_EQ(menuCaptions(window.PopupMenu1), (QStringList{"New Project", "Change Project", "Delete Project"}));
-    EXPECT_EQ(menuCaptions(window.PopupMenu2), (QStringList{"New Project", "Change Project", "Delete Project"}));
+    EXPECT_EQ(menuCaptions(findByRole(window, role::optionsMenu)), (QStringList{"Project List Position", "Print Form Properties"}));
+    EXPECT_EQ(menuCaptions(findByRole(window, role::listPositionMenu)), (QStringList{"Separate Tab", "Separate Window", "Bottom of the Window"}));
+    EXPECT_EQ(menuCaptions(findByRole(window, role::listMenu)), (QStringList{"New Project", "Change Project", "Delete Project"}));
+    EXPECT_EQ(menuCaptions(findByRole(window, role::plateMenu)), (QStringList{"New Project", "Change Project", "Delete Project"}));
 
-    EXPECT_EQ(window.edHours->minimum(), 1);
-    EXPECT_EQ(window.edHours->maximum(), 10000);
-    EXPECT_EQ(window.edHours->toolTip(), QStringLiteral("Week = 40 hours\r\nMonth = 160 hours\r\nYear = 2080 hours"));
-    EXPECT_EQ(window.sDraw->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(findByRole(window, role::period)->minimum(), 1);
+    EXPECT_EQ(findByRole(window, role::period)->maximum(), 10000);
+    EXPECT_EQ(findByRole(window, role::period)->toolTip(), QStringLiteral("Week = 40 hours\r\nMonth = 160 hours\r\nYear = 2080 hours"));
+    EXPECT_EQ(findByRole(window, role::plate)->focusPolicy(), Qt::NoFocus);
 
     // The layouts' pictures live in the widget library and must be registered.
-    EXPECT_FALSE(window.Image1->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_FALSE(findByRole(window, role::headerPicture)->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_EQ(applicationIcon().availableSizes(), (QList<QSize>{QSize(48, 48), QSize(128, 128)}));
 }
 
 TEST_F(StartupTest, ChoosingAListPositionKeepsOneItemChecked)
 {
     writeDefaultPortfolio({});
-    TfrmMain& window = start();
-    window.miBWindow->trigger();
-    EXPECT_TRUE(window.miBWindow->isChecked());
-    EXPECT_FALSE(window.miSTab->isChecked());
-    window.miBWindow->trigger();   // choosing the checked item keeps it checked
-    EXPECT_TRUE(window.miBWindow->isChecked());
+    MainWindow& window = start();
+    findByRole(window, role::listAtBottom)->trigger();
+    EXPECT_TRUE(findByRole(window, role::listAtBottom)->isChecked());
+    EXPECT_FALSE(findByRole(window, role::listOnTab)->isChecked());
+    findByRole(window, role::listAtBottom)->trigger();   // choosing the checked item keeps it checked
+    EXPECT_TRUE(findByRole(window, role::listAtBottom)->isChecked());
     // Checking from code unchecks the others.
-    window.miSWindow->setChecked(true);
-    EXPECT_FALSE(window.miBWindow->isChecked());
+    findByRole(window, role::listInWindow)->setChecked(true);
+    EXPECT_FALSE(findByRole(window, role::listAtBottom)->isChecked());
 }
 
 TEST_F(StartupTest, TabGoesFromTitleToDateToPeriod)
 {
     writeDefaultPortfolio({});
-    TfrmMain& window = startAndShow();
+    MainWindow& window = startAndShow();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.edTitle->setFocus();
-    ASSERT_TRUE(window.edTitle->hasFocus());
+    findByRole(window, role::portfolioTitle)->setFocus();
+    ASSERT_TRUE(findByRole(window, role::portfolioTitle)->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_TRUE(window.edDate->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(findByRole(window, role::date)->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus == window.edHours || window.edHours->isAncestorOf(focus));
+    EXPECT_TRUE(focus == findByRole(window, role::period) || findByRole(window, role::period)->isAncestorOf(focus));
 }
 
 // --- closing ---------------------------------------------------------------------------
@@ -126,25 +126,25 @@ TEST_F(StartupTest, EveryWayOfClosingSavesOnce)
         + formatPortfolioDate(QDate(2024, 3, 7)).toUtf8() + "\nView=0\n";
     const struct {
         const char* way;
-        std::function<void(TfrmMain&)> close;
+        std::function<void(MainWindow&)> close;
     } ways[] = {
-        {"close box", [](TfrmMain& w) { w.close(); }},
-        {"File, Exit", [](TfrmMain& w) { w.MenuItem6->trigger(); }},
+        {"close box", [](MainWindow& w) { w.close(); }},
+        {"File, Exit", [](MainWindow& w) { findByRole(w, role::exit)->trigger(); }},
         // The desktop's quit closes every window through the same road.
-        {"quit", [](TfrmMain&) { QApplication::closeAllWindows(); }},
+        {"quit", [](MainWindow&) { QApplication::closeAllWindows(); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
-        windows.reset();
+        mainWindow.reset();
         closedSignals = 0;
         // Comments in the file show that it was rewritten from the boxes.
         writeDefaultPortfolio({{1, QStringLiteral("A"), 2.0}},
                               "; note\n[Portfolio]\nTitle = Test Portfolio\n\nPeriod=40\nDate=03/07/24\n");
-        TfrmMain& window = startAndShow();
+        MainWindow& window = startAndShow();
         way.close(window);
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(closedSignals, 1);
-        EXPECT_FALSE(window.FProjects) << "the list is freed";
+        EXPECT_FALSE(window.portfolio().projects()) << "the list is freed";
         EXPECT_EQ(readFile(QStringLiteral("default.prt")), QByteArray("; note\n") + expected);
 
         // A later close request saves nothing more, and a late paint of the plate
@@ -152,8 +152,8 @@ TEST_F(StartupTest, EveryWayOfClosingSavesOnce)
         ASSERT_TRUE(QFile::remove(path(QStringLiteral("default.prt"))));
         window.close();
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("default.prt"))));
-        window.sDraw->resize(500, 500);
-        EXPECT_FALSE(window.sDraw->grab().isNull());
+        findByRole(window, role::plate)->resize(500, 500);
+        EXPECT_FALSE(findByRole(window, role::plate)->grab().isNull());
         EXPECT_TRUE(errors.empty());
     }
 }
@@ -161,23 +161,24 @@ TEST_F(StartupTest, EveryWayOfClosingSavesOnce)
 TEST_F(StartupTest, AFailingSaveKeepsTheWindowOpenAndALaterCloseSavesAgain)
 {
     writeDefaultPortfolio({{1, QStringLiteral("A"), 2.0}});
-    TfrmMain& window = startAndShow();
+    MainWindow& window = startAndShow();
     // A portfolio path below a regular file can never be created, whoever runs the test.
     writeFile(QStringLiteral("plain.txt"), "x");
-    const QString good = window.FFileName;
-    window.FFileName = path(QStringLiteral("plain.txt/portfolio.prt"));
+    const QString good = window.portfolio().fileName();
+    // Save as sets the path before it writes, so the window goes on with it.
+    EXPECT_ANY_THROW(window.portfolio().saveAs(path(QStringLiteral("plain.txt/portfolio.prt"))));
 
     EXPECT_FALSE(window.close());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].contains(QStringLiteral("plain.txt/portfolio.prt"))) << errors[0].toStdString();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.FProjects) << "the list is not freed";
+    EXPECT_TRUE(window.portfolio().projects()) << "the list is not freed";
     EXPECT_EQ(closedSignals, 0);
 
     EXPECT_FALSE(window.close());
     EXPECT_EQ(errors.size(), 2u) << "the second close saves again";
 
-    window.FFileName = good;
+    window.portfolio().saveAs(good);
     EXPECT_TRUE(window.close());
     EXPECT_EQ(errors.size(), 2u);
     EXPECT_FALSE(window.isVisible());
@@ -188,7 +189,7 @@ TEST_F(StartupTest, AFailingSaveKeepsTheWindowOpenAndALaterCloseSavesAgain)
 TEST_F(StartupTest, AfterAStartWithoutTheTableTheCloseSavesTheBoxesAsTheyStand)
 {
     writeFile(QStringLiteral("default.prt"), "[Portfolio]\nTitle=Kept\n");
-    TfrmMain& window = startAndShow();
+    MainWindow& window = startAndShow();
     ASSERT_EQ(messages.size(), 1u);
 
     // The save finds no table to copy and closes at the first try.
@@ -204,14 +205,14 @@ TEST_F(StartupTest, AfterAStartWithoutTheTableTheCloseSavesTheBoxesAsTheyStand)
 TEST_F(StartupTest, AnErrorInAHandlerIsShownAndTheProgramGoesOn)
 {
     writeFile(QStringLiteral("default.prt"), "[Portfolio]\n");
-    TfrmMain& window = startAndShow();
+    MainWindow& window = startAndShow();
     // With no table open, a change of the period cannot be recalculated.
-    QTest::keyClick(window.edHours, Qt::Key_Up);
+    QTest::keyClick(findByRole(window, role::period), Qt::Key_Up);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], QString::fromUtf8(kInactiveDataSetMessage));
-    EXPECT_EQ(window.edHours->value(), 41);
-    EXPECT_EQ(window.lbWorkLoad->text(), QStringLiteral("123"));
-    EXPECT_EQ(window.lbCapacity->text(), QStringLiteral("-31.5%"));
+    EXPECT_EQ(findByRole(window, role::period)->value(), 41);
+    EXPECT_EQ(findByRole(window, role::workload)->text(), QStringLiteral("123"));
+    EXPECT_EQ(findByRole(window, role::capacity)->text(), QStringLiteral("-31.5%"));
     EXPECT_EQ(programEnds, 0);
     EXPECT_TRUE(window.isVisible());
 }
@@ -219,9 +220,9 @@ TEST_F(StartupTest, AnErrorInAHandlerIsShownAndTheProgramGoesOn)
 TEST_F(StartupTest, EndingTheProgramAfterAnErrorDoesNotSave)
 {
     writeFile(QStringLiteral("default.prt"), "[Portfolio]\nTitle=Untouched\n");
-    TfrmMain& window = startAndShow();
+    MainWindow& window = startAndShow();
     errorChoice = ErrorChoice::EndProgram;
-    QTest::keyClick(window.edHours, Qt::Key_Up);
+    QTest::keyClick(findByRole(window, role::period), Qt::Key_Up);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(programEnds, 1);
     EXPECT_EQ(closedSignals, 0);
@@ -233,7 +234,7 @@ TEST(ErrorHandling, EndingTheProgramLeavesAtOnce)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            setErrorPrompt([](const QString&) { return ErrorChoice::EndProgram; });
+            const ScopedErrorPrompt endAtOnce([](const QString&) { return ErrorChoice::EndProgram; });
             try {
                 throw std::runtime_error("boom");
             } catch (...) {
@@ -247,7 +248,7 @@ TEST(ErrorHandling, EndingTheProgramLeavesAtOnce)
 TEST(ErrorHandling, EveryEscapingErrorIsShownWithItsMessage)
 {
     std::vector<QString> shown;
-    const ErrorPrompt previous = setErrorPrompt([&](const QString& m) {
+    const ScopedErrorPrompt recorder([&](const QString& m) {
         shown.push_back(m);
         return ErrorChoice::GoOn;
     });
@@ -257,39 +258,93 @@ TEST(ErrorHandling, EveryEscapingErrorIsShownWithItsMessage)
     EXPECT_TRUE(deliverReportingErrors([] { return true; }));
     // A guarded handler.
     guarded([](int) { throw std::logic_error("handler failed"); })(1);
-    setErrorPrompt(previous);
     EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Ünïcode failure"), QStringLiteral("Unknown error"),
                                            QStringLiteral("handler failed")}));
 }
 
 // --- the plate image -------------------------------------------------------------------------
 
-TEST(PlateImageControl, PaintsThePictureThenThePlateAndReportsThePointer)
+TEST(PlateViewControl, PaintsThePictureThenThePlateAndMarksTheStripUnderThePointer)
 {
-    PlateImage image;
-    image.resize(100, 50);
+    // One High project of the whole 40-hour period: its strip is the plate.
+    const ProjectList projects{Project{0, 40.0, 1, 1, 1}};
+    PortfolioFigures figures;
+    figures.totalHours = 40.0;
+    figures.capacity = 40.0;
+    PlateView view;
+    view.resize(600, 500);
     QImage blue(4, 4, QImage::Format_RGB32);
     blue.fill(Qt::blue);
-    image.setPicture(blue);
-    // The plate is drawn after the picture, on the same painter.
-    QObject::connect(&image, &PlateImage::paintPlate,
-                     [](QPainter& painter) { painter.fillRect(QRect(0, 0, 10, 10), Qt::green); });
-    QImage canvas(100, 50, QImage::Format_RGB32);
+    view.setPicture(blue);
+    view.setContent([&] {
+        plate::PlateInput input;
+        input.projects = &projects;
+        input.figures = figures;
+        input.periodText = QStringLiteral("40");
+        return input;
+    });
+    QImage canvas(600, 500, QImage::Format_RGB32);
     canvas.fill(Qt::black);
-    image.render(&canvas);
-    EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::green));
-    EXPECT_EQ(canvas.pixelColor(50, 30), QColor(Qt::blue)) << "the picture is stretched over the control";
-    EXPECT_EQ(canvas.pixelColor(99, 49), QColor(Qt::blue));
+    view.render(&canvas);
+    EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::blue)) << "the picture is stretched over the view";
+    EXPECT_EQ(canvas.pixelColor(599, 499), QColor(Qt::blue));
+    const plate::StripRect strip = view.shownGeometry().strips.at(0).rect;
+    EXPECT_EQ(strip.left, 100);
+    EXPECT_EQ(strip.top, 50);
+    EXPECT_EQ(canvas.pixelColor(strip.left + 20, strip.top + 20), QColor(0, 0, 255)) << "the High strip over it";
 
-    std::vector<QPoint> moves;
     int clicks = 0;
-    QObject::connect(&image, &PlateImage::mouseMoved, [&](int x, int y) { moves.emplace_back(x, y); });
-    QObject::connect(&image, &PlateImage::clicked, [&] { ++clicks; });
-    EXPECT_TRUE(image.hasMouseTracking()) << "moves are reported without a button held";
-    QMouseEvent move(QEvent::MouseMove, QPointF(7, 9), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&image, &move);
-    QTest::mouseClick(&image, Qt::LeftButton, {}, QPoint(20, 20));
-    QTest::mouseClick(&image, Qt::RightButton, {}, QPoint(20, 20));
+    QObject::connect(&view, &PlateView::clicked, [&] { ++clicks; });
+    EXPECT_TRUE(view.hasMouseTracking()) << "moves are reported without a button held";
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 250), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    EXPECT_EQ(view.hoveredStrips(), plate::HoveredStrips{0});
+    EXPECT_EQ(view.cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(20, 20));
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(moves, (std::vector<QPoint>{QPoint(7, 9)}));
+    // New content: nothing is marked until the pointer moves again.
+    view.contentChanged();
+    EXPECT_TRUE(view.hoveredStrips().empty());
+}
+
+// --- the title ----------------------------------------------------------------------------
+
+TEST_F(StartupTest, TheTitleHasNoLengthLimit)
+{
+    const QString longTitle(40000, QLatin1Char('t'));
+    writeDefaultPortfolio({}, "[Portfolio]\nTitle=" + longTitle.toUtf8() + "\nPeriod=40\n");
+    MainWindow& window = startAndShow();
+    QLineEdit* title = findByRole(window, role::portfolioTitle);
+    EXPECT_EQ(title->text(), longTitle);
+    title->end(false);
+    QTest::keyClicks(title, "!");
+    EXPECT_EQ(title->text().size(), 40001);
+    window.savePortfolio();
+    EXPECT_TRUE(readFile(QStringLiteral("default.prt")).contains("Title=" + longTitle.toUtf8() + "!\n"));
+}
+
+// --- one action per command --------------------------------------------------------------
+
+TEST_F(StartupTest, EachCommandIsOneActionInEveryMenuThatOffersIt)
+{
+    writeDefaultPortfolio({});
+    MainWindow& window = start();
+    QMenu* list = findByRole(window, role::listMenu);
+    QMenu* plate = findByRole(window, role::plateMenu);
+    QAction* newProject = findByRole(window, role::newProject);
+    ASSERT_EQ(list->actions().size(), 3);
+    ASSERT_EQ(plate->actions().size(), 3);
+    EXPECT_EQ(list->actions()[0], newProject);
+    EXPECT_EQ(plate->actions()[0], newProject);
+    EXPECT_EQ(list->actions()[1], findByRole(window, role::changeProject));
+    EXPECT_EQ(list->actions()[2], findByRole(window, role::deleteProject));
+    // The plate's Change and Delete act on the project under the pointer: commands of their own.
+    EXPECT_EQ(plate->actions()[1], findByRole(window, role::changeMarkedProject));
+    EXPECT_EQ(plate->actions()[2], findByRole(window, role::deleteMarkedProject));
+    // Insert and Delete belong to the list: only its focus lets them fire.
+    for (QAction* action : {newProject, findByRole(window, role::deleteProject)})
+        EXPECT_EQ(action->shortcutContext(), Qt::WidgetShortcut);
+    EXPECT_TRUE(findByRole(window, role::grid)->actions().contains(newProject));
+    EXPECT_FALSE(findByRole(window, role::plate)->actions().contains(newProject));
 }

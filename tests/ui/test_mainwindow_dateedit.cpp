@@ -1,5 +1,7 @@
 // The date box: month, day, year text; anything unreadable reads as today.
+#include "common/format_guards.h"
 #include "text/format_settings.h"
+#include "text/today.h"
 #include "ui/dateedit.h"
 
 #include <QLineEdit>
@@ -17,11 +19,12 @@ TEST(DateBox, ShowsAndReadsMonthDayYear)
 
 TEST(DateBox, EmptyOrInvalidTextReadsAsToday)
 {
+    const ScopedToday today(QDate(2031, 5, 17));
     DateEdit box;
     for (const char* typed : {"", "13322024", "02302024"}) {
         box.lineEdit()->clear();
         QTest::keyClicks(box.lineEdit(), QString::fromLatin1(typed));
-        EXPECT_EQ(box.date(), QDate::currentDate()) << typed;
+        EXPECT_EQ(box.date(), QDate(2031, 5, 17)) << typed;
     }
     box.lineEdit()->clear();
     QTest::keyClicks(box.lineEdit(), QStringLiteral("12312023"));
@@ -30,14 +33,10 @@ TEST(DateBox, EmptyOrInvalidTextReadsAsToday)
 
 TEST(DateBox, UsesTheLocaleSeparator)
 {
-    FormatSettings& settings = formatSettings();
-    const FormatSettings saved = settings;
-    settings.dateSeparator = QLatin1Char('.');
-    {
-        DateEdit box;
-        box.setDate(QDate(2024, 11, 5));
-        EXPECT_EQ(box.text(), QStringLiteral("11.05.2024"));
-        EXPECT_EQ(box.date(), QDate(2024, 11, 5));
-    }
-    settings = saved;
+    const testing_support::ScopedFormatSettings kept;
+    formatSettings().dateSeparator = QLatin1Char('.');
+    DateEdit box;
+    box.setDate(QDate(2024, 11, 5));
+    EXPECT_EQ(box.text(), QStringLiteral("11.05.2024"));
+    EXPECT_EQ(box.date(), QDate(2024, 11, 5));
 }

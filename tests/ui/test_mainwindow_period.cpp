@@ -13,18 +13,18 @@ namespace {
 
 class PeriodBoxTest : public StartupTest {
 protected:
-    TfrmMain& startWithProjects()
+    MainWindow& startWithProjects()
     {
         writeDefaultPortfolio({{1, QStringLiteral("A"), 20.0}});
-        TfrmMain& window = startAndShow();
-        QObject::connect(&window, &TfrmMain::recalculated, [this, &window] { capacities.push_back(window.FCapacity); });
+        MainWindow& window = startAndShow();
+        QObject::connect(&window.portfolio(), &PortfolioController::recalculated, [this, &window] { capacities.push_back(window.portfolio().figures().capacity); });
         return window;
     }
 
-    void typeOverSelection(TfrmMain& window, const char* text)
+    void typeOverSelection(MainWindow& window, const char* text)
     {
-        window.edHours->selectAll();
-        QTest::keyClicks(window.edHours, QString::fromLatin1(text));
+        findByRole(window, role::period)->selectAll();
+        QTest::keyClicks(findByRole(window, role::period), QString::fromLatin1(text));
     }
 
     std::vector<double> capacities;
@@ -34,22 +34,22 @@ protected:
 
 TEST_F(PeriodBoxTest, Typing160OverTheSelected40RecalculatesWith1_16And160)
 {
-    TfrmMain& window = startWithProjects();
+    MainWindow& window = startWithProjects();
     typeOverSelection(window, "160");
     EXPECT_EQ(capacities, (std::vector<double>{1, 16, 160}));
-    EXPECT_EQ(window.edHours->value(), 160);
-    EXPECT_EQ(window.lbCapacity->text(), QStringLiteral("87.5%"));
+    EXPECT_EQ(findByRole(window, role::period)->value(), 160);
+    EXPECT_EQ(findByRole(window, role::capacity)->text(), QStringLiteral("87.5%"));
     EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(PeriodBoxTest, AnEmptiedBoxRecalculatesNothingAndKeepsItsValue)
 {
-    TfrmMain& window = startWithProjects();
-    window.edHours->selectAll();
-    QTest::keyClick(window.edHours, Qt::Key_Backspace);
-    EXPECT_TRUE(window.edHours->text().isEmpty());
+    MainWindow& window = startWithProjects();
+    findByRole(window, role::period)->selectAll();
+    QTest::keyClick(findByRole(window, role::period), Qt::Key_Backspace);
+    EXPECT_TRUE(findByRole(window, role::period)->text().isEmpty());
     EXPECT_TRUE(capacities.empty());
-    EXPECT_EQ(window.edHours->value(), 40);
+    EXPECT_EQ(findByRole(window, role::period)->value(), 40);
 }
 
 TEST_F(PeriodBoxTest, NumbersOutsideTheLimitsGiveTheNearestLimitWhileTheTextStays)
@@ -62,46 +62,46 @@ TEST_F(PeriodBoxTest, NumbersOutsideTheLimitsGiveTheNearestLimitWhileTheTextStay
         {"0", 1, {1}},
         {"20000", 10000, {2, 20, 200, 2000, 10000}},
     };
-    TfrmMain& window = startWithProjects();
+    MainWindow& window = startWithProjects();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         {
-            const QSignalBlocker quiet(window.edHours);
-            window.edHours->setValue(40);
+            const QSignalBlocker quiet(findByRole(window, role::period));
+            findByRole(window, role::period)->setValue(40);
         }
         capacities.clear();
         typeOverSelection(window, c.typed);
-        EXPECT_EQ(window.edHours->text(), QString::fromLatin1(c.typed));
-        EXPECT_EQ(window.edHours->value(), c.value);
+        EXPECT_EQ(findByRole(window, role::period)->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(findByRole(window, role::period)->value(), c.value);
         EXPECT_EQ(capacities, c.recalculations);
     }
 }
 
 TEST_F(PeriodBoxTest, ArrowsStepByOneWithinTheLimits)
 {
-    TfrmMain& window = startWithProjects();
-    QTest::keyClick(window.edHours, Qt::Key_Up);
-    QTest::keyClick(window.edHours, Qt::Key_Down);
-    QTest::keyClick(window.edHours, Qt::Key_Down);
+    MainWindow& window = startWithProjects();
+    QTest::keyClick(findByRole(window, role::period), Qt::Key_Up);
+    QTest::keyClick(findByRole(window, role::period), Qt::Key_Down);
+    QTest::keyClick(findByRole(window, role::period), Qt::Key_Down);
     EXPECT_EQ(capacities, (std::vector<double>{41, 40, 39}));
     {
-        const QSignalBlocker quiet(window.edHours);
-        window.edHours->setValue(10000);
+        const QSignalBlocker quiet(findByRole(window, role::period));
+        findByRole(window, role::period)->setValue(10000);
     }
     capacities.clear();
-    QTest::keyClick(window.edHours, Qt::Key_Up);
+    QTest::keyClick(findByRole(window, role::period), Qt::Key_Up);
     EXPECT_TRUE(capacities.empty()) << "a step that leaves the value as it was raises nothing";
 }
 
 TEST_F(PeriodBoxTest, AValueSetByTheProgramRecalculatesNothing)
 {
-    TfrmMain& window = startWithProjects();
-    window.portfolioView().setPeriod(160);
-    EXPECT_EQ(window.edHours->value(), 160);
-    window.portfolioView().setPeriod(0);
-    EXPECT_EQ(window.edHours->value(), 1);
-    window.portfolioView().setPeriod(123456);
-    EXPECT_EQ(window.edHours->value(), 10000);
+    MainWindow& window = startWithProjects();
+    window.headerValues().setPeriod(160);
+    EXPECT_EQ(findByRole(window, role::period)->value(), 160);
+    window.headerValues().setPeriod(0);
+    EXPECT_EQ(findByRole(window, role::period)->value(), 1);
+    window.headerValues().setPeriod(123456);
+    EXPECT_EQ(findByRole(window, role::period)->value(), 10000);
     EXPECT_TRUE(capacities.empty());
 }
 

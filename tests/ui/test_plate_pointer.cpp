@@ -2,8 +2,8 @@
 // click and context-menu commands that act on the last marked project.
 #include "test_editing_fixture.h"
 
+#include "ui/plate_view.h"
 #include "plan/project_texts.h"
-#include "ui/plateimage.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -20,33 +20,30 @@ const std::vector<NewRow> kPlateProjects{{1, "Big", 20, 1, 1, ""}, {2, "Mid", 10
 
 class PlatePointer : public ::testing::Test {
 protected:
-    PlatePointer() : program(kPlateProjects)
+    explicit PlatePointer(const std::vector<NewRow>& rows = kPlateProjects) : program(rows)
     {
-        program.main().PageControl1->setCurrentWidget(program.main().tsView);
+        findByRole(program.main(), role::pages)->setCurrentWidget(findByRole(program.main(), role::plateTab));
         QCoreApplication::processEvents();
         paintPlate();
     }
 
     void paintPlate()
     {
-        sDraw()->repaint();
+        plateView()->repaint();
         QCoreApplication::processEvents();
     }
-    PlateImage* sDraw() { return program.main().sDraw; }
+    PlateView* plateView() { return findByRole(program.main(), role::plate); }
     std::size_t indexOf(const QString& title)
     {
-        const ProjectList& list = *program.main().FProjects;
+        const ProjectList& list = *program.main().portfolio().projects();
         for (std::size_t i = 0; i < list.size(); ++i)
             if (projectTitle(program.table(), list[i]) == title)
                 return i;
         throw std::runtime_error("no such project");
     }
-    Project& project(const QString& title) { return (*program.main().FProjects)[indexOf(title)]; }
+    Project& project(const QString& title) { return (*program.main().portfolio().projects())[indexOf(title)]; }
     // Where the strip lies on the screen's plate.
-    plate::StripRect rectOf(const QString& title)
-    {
-        return program.main().screenPlate().strips.at(indexOf(title)).rect;
-    }
+    plate::StripRect rectOf(const QString& title) { return plateView()->shownGeometry().strips.at(indexOf(title)).rect; }
     QPoint centre(const QString& title)
     {
         const plate::StripRect r = rectOf(title);
@@ -54,18 +51,18 @@ protected:
     }
     void moveTo(QPoint at, Qt::MouseButtons buttons = Qt::NoButton)
     {
-        QMouseEvent move(QEvent::MouseMove, at, sDraw()->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(sDraw(), &move);
+        QMouseEvent move(QEvent::MouseMove, at, plateView()->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(plateView(), &move);
     }
-    void clickAt(QPoint at) { QTest::mouseClick(sDraw(), Qt::LeftButton, {}, at); }
+    void clickAt(QPoint at) { QTest::mouseClick(plateView(), Qt::LeftButton, {}, at); }
     QStringList flagged()
     {
         QStringList titles;
-        for (std::size_t i : program.main().hoveredStrips)
-            titles << projectTitle(program.table(), program.main().FProjects->at(i));
+        for (std::size_t i : plateView()->hoveredStrips())
+            titles << projectTitle(program.table(), program.main().portfolio().projects()->at(i));
         return titles;
     }
-    Qt::CursorShape cursor() { return sDraw()->cursor().shape(); }
+    Qt::CursorShape cursor() { return plateView()->cursor().shape(); }
 
     ProgramFixture program;
 };
@@ -121,7 +118,7 @@ TEST_F(PlatePointer, MarkStaysWhenThePointerLeaves)
 {
     moveTo(centre("Big"));
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(sDraw(), &leave);
+    QApplication::sendEvent(plateView(), &leave);
     EXPECT_EQ(flagged(), QStringList{"Big"});
     EXPECT_EQ(cursor(), Qt::PointingHandCursor);
 }
@@ -129,9 +126,9 @@ TEST_F(PlatePointer, MarkStaysWhenThePointerLeaves)
 TEST_F(PlatePointer, ClickOnAStripEditsThatProject)
 {
     moveTo(centre("Big"));
-    program.whenDialogShows([](TfrmEdit& d) {
-        EXPECT_EQ(d.edTitle->text(), "Big");
-        d.edTitle->selectAll();
+    program.whenDialogShows([](ProjectDialog& d) {
+        EXPECT_EQ(findByRole(d, role::title)->text(), "Big");
+        findByRole(d, role::title)->selectAll();
         typeTitleAndOk(d, "Bigger");
     });
     clickAt(centre("Big"));
@@ -149,8 +146,8 @@ TEST_F(PlatePointer, ClickAfterADialogThatPostedNothingOpensTheSameProjectAgain)
     moveTo(centre("Mid"));
     program.whenDialogShows(pressCancel);
     clickAt(centre("Mid"));
-    program.whenDialogShows([](TfrmEdit& d) {
-        EXPECT_EQ(d.edTitle->text(), "Mid");
+    program.whenDialogShows([](ProjectDialog& d) {
+        EXPECT_EQ(findByRole(d, role::title)->text(), "Mid");
         pressOk(d);
     });
     clickAt(centre("Mid"));
@@ -165,38 +162,38 @@ TEST_F(PlatePointer, ClickOutsideEveryStripDoesNothing)
     clickAt({2, 2});
     EXPECT_EQ(program.dialogShows(), 0);
     EXPECT_EQ(program.table().recNo(), 1);
-    program.main().MenuItem12->trigger(); // "Change Project" of the plate's menu
+    findByRole(program.main(), role::changeMarkedProject)->trigger(); // "Change Project" of the plate's menu
     EXPECT_EQ(program.dialogShows(), 0);
 }
 
 TEST_F(PlatePointer, ChangeFromThePlateMenuEditsTheMarkedProject)
 {
     moveTo(centre("Mid"));
-    program.whenDialogShows([](TfrmEdit& d) {
-        EXPECT_EQ(d.edTitle->text(), "Mid");
+    program.whenDialogShows([](ProjectDialog& d) {
+        EXPECT_EQ(findByRole(d, role::title)->text(), "Mid");
         pressCancel(d);
     });
-    program.main().MenuItem12->trigger();
+    findByRole(program.main(), role::changeMarkedProject)->trigger();
     EXPECT_EQ(program.dialogShows(), 1);
 }
 
 TEST_F(PlatePointer, DeleteFromThePlateMenuDeletesTheMarkedProject)
 {
     moveTo(centre("Big"));
-    program.main().miSDrawDelete->trigger();
+    findByRole(program.main(), role::deleteMarkedProject)->trigger();
     EXPECT_EQ(program.storedTitles(), (QStringList{"Mid", "Zero"}));
     EXPECT_EQ(program.recalculations(), 1);
     EXPECT_TRUE(flagged().isEmpty());
     // Nothing marked any more: the command does nothing.
-    program.main().miSDrawDelete->trigger();
+    findByRole(program.main(), role::deleteMarkedProject)->trigger();
     EXPECT_EQ(program.storedTitles(), (QStringList{"Mid", "Zero"}));
     EXPECT_EQ(program.dialogShows(), 0);
 }
 
 TEST_F(PlatePointer, NewFromThePlateMenuAddsAProject)
 {
-    program.whenDialogShows([](TfrmEdit& d) { typeTitleAndOk(d, "Plate new"); });
-    program.main().MenuItem11->trigger();
+    program.whenDialogShows([](ProjectDialog& d) { typeTitleAndOk(d, "Plate new"); });
+    findByRole(program.main(), role::newProject)->trigger();
     EXPECT_EQ(program.storedTitles(), (QStringList{"Big", "Mid", "Zero", "Plate new"}));
 }
 
@@ -207,61 +204,67 @@ TEST_F(PlatePointer, MarkedProjectMissingFromTheTableDoesNothing)
     project("Big").row = 3; // a row the table does not hold: no identifier
     program.table().setRecNo(1);
     clickAt(big);
-    program.main().miSDrawDeleteClick();
+    program.main().deleteMarkedProject();
     EXPECT_EQ(program.dialogShows(), 0);
     EXPECT_EQ(program.table().recNo(), 1);
     EXPECT_EQ(program.stored().size(), 3u);
 }
 
-TEST_F(PlatePointer, OverlappingStripsActOnTheLaterOne)
+class OverlappingStrips : public PlatePointer {
+protected:
+    // Negative hours turn a strip over and put the strips after it higher up: "Over"
+    // lies on the lower half of "Big".
+    OverlappingStrips() : PlatePointer({{1, "Big", 20, 1, 1, ""}, {2, "Back", -10, 1, 1, ""}, {3, "Over", 10, 1, 1, ""}}) {}
+};
+
+TEST_F(OverlappingStrips, BothAreMarkedAndTheCommandsActOnTheLaterOne)
 {
-    // Two marks at once arise only from overlapping rectangles (after a strip of
-    // negative hours); set them directly.
-    program.main().hoveredStrips = {0, 1, 2};
-    EXPECT_EQ(flagged().size(), 3);
-    const QString last = projectTitle(program.table(), program.main().FProjects->back());
-    program.main().miSDrawDeleteClick();
-    QStringList expected{"Big", "Mid", "Zero"};
-    expected.removeAll(last);
-    EXPECT_EQ(program.storedTitles(), expected);
+    const plate::StripRect big = rectOf("Big");
+    const plate::StripRect over = rectOf("Over");
+    ASSERT_LT(big.top, over.top);
+    ASSERT_LT(over.top, big.bottom);
+    moveTo({(over.left + over.right) / 2, (over.top + big.bottom) / 2});
+    EXPECT_EQ(flagged(), (QStringList{"Big", "Over"}));
+    program.main().deleteMarkedProject();
+    EXPECT_EQ(program.storedTitles(), (QStringList{"Big", "Back"}));
 }
 
 TEST_F(PlatePointer, PlateShortcutsNeverFire)
 {
     moveTo(centre("Big"));
-    program.main().edTitle->setFocus();
+    findByRole(program.main(), role::portfolioTitle)->setFocus();
     QCoreApplication::processEvents();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
     EXPECT_EQ(program.stored().size(), 3u);
     EXPECT_EQ(program.dialogShows(), 0);
     // Their keys are still shown in the menu.
-    EXPECT_EQ(program.main().MenuItem11->shortcut(), QKeySequence(Qt::Key_Insert));
-    EXPECT_EQ(program.main().miSDrawDelete->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(findByRole(program.main(), role::newProject)->shortcut(), QKeySequence(Qt::Key_Insert));
+    EXPECT_EQ(findByRole(program.main(), role::deleteMarkedProject)->shortcut(), QKeySequence(Qt::Key_Delete));
 }
 
 TEST_F(PlatePointer, NothingReachesTheListAfterItWasFreed)
 {
     const QPoint big = centre("Big");
     moveTo(big);
-    program.main().FProjects.reset();
+    program.main().portfolio().closePortfolio(); // as the close does
     moveTo(big);
     clickAt(big);
-    program.main().miSDrawDeleteClick();
-    program.main().sDrawClick();
+    program.main().deleteMarkedProject();
+    program.main().changeMarkedProject();
     EXPECT_EQ(program.dialogShows(), 0);
     EXPECT_EQ(program.stored().size(), 3u);
     EXPECT_TRUE(program.errors.empty());
 }
 
-TEST(PlateImageClick, ADoubleClickIsOneClick)
+TEST(PlateViewClick, ADoubleClickIsOneClick)
 {
     // A double-click is press, release, double-click, release: the second press
     // comes as the double-click, which is no click of its own.
-    PlateImage image;
+    PlateView image;
     image.resize(100, 100);
     int clicks = 0;
-    QObject::connect(&image, &PlateImage::clicked, [&clicks] { ++clicks; });
+    QObject::connect(&image, &PlateView::clicked, [&clicks] { ++clicks; });
     const QPoint at(50, 50);
     auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
         QMouseEvent event(type, at, image.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
@@ -273,4 +276,64 @@ TEST(PlateImageClick, ADoubleClickIsOneClick)
     send(QEvent::MouseButtonDblClick, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, Qt::NoButton);
     EXPECT_EQ(clicks, 1);
+}
+
+// --- repainting --------------------------------------------------------------------------
+
+namespace {
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(PlatePointer, ThePlateIsPaintedAgainOnlyWhenTheMarkedStripsChange)
+{
+    PaintCounter counter(plateView());
+    const QPoint big = centre("Big");
+    auto moveAndSettle = [&](QPoint at) {
+        moveTo(at);
+        QCoreApplication::processEvents();
+    };
+    moveAndSettle(big);
+    const int afterFirstMark = counter.paints;
+    EXPECT_GE(afterFirstMark, 1);
+    moveAndSettle(big + QPoint(3, 2));
+    moveAndSettle(big + QPoint(-3, 1));
+    EXPECT_EQ(counter.paints, afterFirstMark) << "the same strip stays marked: nothing to paint";
+    moveAndSettle(centre("Mid"));
+    EXPECT_GT(counter.paints, afterFirstMark);
+    const int afterSecondMark = counter.paints;
+    moveAndSettle({2, 2});
+    moveAndSettle({3, 3});
+    EXPECT_EQ(counter.paints, afterSecondMark + 1) << "off the strips once, then nothing changes";
+}
+
+TEST_F(PlatePointer, PaintingThePlateChangesNothingOfTheList)
+{
+    const ProjectList before = *program.main().portfolio().projects();
+    moveTo(centre("Mid"));
+    paintPlate();
+    QImage picture(600, 600, QImage::Format_RGB32);
+    plateView()->render(&picture);
+    const ProjectList& after = *program.main().portfolio().projects();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].row, before[i].row);
+        EXPECT_EQ(after[i].priority, before[i].priority);
+        EXPECT_EQ(after[i].hours, before[i].hours);
+    }
+    EXPECT_EQ(flagged(), QStringList{"Mid"});
 }

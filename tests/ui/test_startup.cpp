@@ -2,12 +2,17 @@
 // picture and the About page.
 #include "test_startup_support.h"
 
-#include "ui/editform.h"
-#include "ui/plateimage.h"
-#include "ui/proform.h"
+#include <QApplication>
 
+#include "ui/project_dialog.h"
+#include "ui/plate_view.h"
+#include "ui/project_list_window.h"
+
+#include <QDir>
 #include <QImage>
 #include <QTextBrowser>
+
+#include <sys/stat.h>
 
 using startup_testing::ProjectRow;
 using startup_testing::StartupTest;
@@ -34,15 +39,23 @@ TEST(ProgramFolder, IsTheFolderPartOfTheStartPathMadeFull)
 
 TEST_F(StartupTest, WindowsAreCreatedInOrderAndTheLoadSeesOnlyTheMainWindow)
 {
-    // The missing-table message comes from the load inside the create handler.
+    // The missing-table message comes from the load while the main window is made.
     bool mainOnly = false;
     bool mainHidden = false;
     onMessage = [&] {
-        mainOnly = frmMain != nullptr && frmEdit == nullptr && frmProjects == nullptr;
-        mainHidden = frmMain && !frmMain->isVisible();
+        int mains = 0, dialogs = 0, lists = 0;
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (auto* main = qobject_cast<MainWindow*>(w)) {
+                ++mains;
+                mainHidden = !main->isVisible();
+            }
+            dialogs += qobject_cast<ProjectDialog*>(w) != nullptr;
+            lists += qobject_cast<ProjectListWindow*>(w) != nullptr;
+        }
+        mainOnly = mains == 1 && dialogs == 0 && lists == 0;
     };
     writeFile(QStringLiteral("default.prt"), "[Portfolio]\nTitle=Nothing\n");
-    TfrmMain& window = startAndShow();
+    MainWindow& window = startAndShow();
 
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], QStringLiteral("File ") + path(QStringLiteral("default.dbf")) + QStringLiteral(" not exists"));
@@ -50,57 +63,58 @@ TEST_F(StartupTest, WindowsAreCreatedInOrderAndTheLoadSeesOnlyTheMainWindow)
     EXPECT_TRUE(mainHidden) << "the message comes before the window is shown";
     EXPECT_TRUE(errors.empty());
 
-    EXPECT_EQ(frmMain, &window);
-    EXPECT_EQ(frmEdit, windows->edit.get());
-    EXPECT_EQ(frmProjects, windows->projects.get());
+    // The main window owns the dialog and the list window, made after the load.
+    EXPECT_EQ(window.projectDialog().parent(), &window);
+    EXPECT_EQ(window.projectListWindow().parent(), &window);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_FALSE(frmProjects->isVisible());
+    EXPECT_FALSE(window.projectDialog().isVisible());
+    EXPECT_FALSE(window.projectListWindow().isVisible());
 }
 
 TEST_F(StartupTest, WithoutTheTableTheWindowKeepsItsLayoutTexts)
 {
     writeFile(QStringLiteral("default.prt"), "[Portfolio]\nTitle=Nothing\nPeriod=160\n");
-    TfrmMain& window = startAndShow();
+    MainWindow& window = startAndShow();
 
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillon Portfolio"));
-    EXPECT_EQ(window.lbWorkLoad->text(), QStringLiteral("123"));
-    EXPECT_EQ(window.lbCapacity->text(), QStringLiteral("-31.5%"));
-    EXPECT_EQ(window.lbCapacity->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(findByRole(window, role::workload)->text(), QStringLiteral("123"));
+    EXPECT_EQ(findByRole(window, role::capacity)->text(), QStringLiteral("-31.5%"));
+    EXPECT_EQ(findByRole(window, role::capacity)->palette().color(QPalette::WindowText), QColor(Qt::black));
     // The refused load changed nothing in the boxes.
-    EXPECT_EQ(window.edTitle->text(), QString());
-    EXPECT_EQ(window.edHours->value(), 40);
-    EXPECT_EQ(window.FFileName, path(QStringLiteral("default.prt")));
-    ASSERT_TRUE(window.FProjects);
-    EXPECT_TRUE(window.FProjects->empty());
-    EXPECT_FALSE(window.tblProjects->active());
+    EXPECT_EQ(findByRole(window, role::portfolioTitle)->text(), QString());
+    EXPECT_EQ(findByRole(window, role::period)->value(), 40);
+    EXPECT_EQ(window.portfolio().fileName(), path(QStringLiteral("default.prt")));
+    ASSERT_TRUE(window.portfolio().projects());
+    EXPECT_TRUE(window.portfolio().projects()->empty());
+    EXPECT_FALSE(window.portfolio().table().active());
 }
 
 TEST_F(StartupTest, TheDefaultPortfolioIsLoadedAndRecalculated)
 {
     writeDefaultPortfolio({{1, QStringLiteral("Report"), 30.0}, {3, QStringLiteral("Course"), 22.6}});
-    TfrmMain& window = startAndShow();
+    MainWindow& window = startAndShow();
 
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillon [") + path(QStringLiteral("default.prt")) + QStringLiteral("]"));
-    EXPECT_EQ(window.edTitle->text(), QStringLiteral("Test Portfolio"));
-    EXPECT_EQ(window.edDate->date(), QDate(2024, 3, 7));
-    EXPECT_EQ(window.lbWorkLoad->text(), QStringLiteral("52.6"));
-    EXPECT_EQ(window.lbCapacity->text(), QStringLiteral("-31.5%"));
-    EXPECT_EQ(window.lbCapacity->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    EXPECT_EQ(window.lbWorkLoad->palette().color(QPalette::WindowText), QColor(Qt::black));
-    ASSERT_TRUE(window.FProjects);
-    EXPECT_EQ(window.FProjects->size(), 2u);
+    EXPECT_EQ(findByRole(window, role::portfolioTitle)->text(), QStringLiteral("Test Portfolio"));
+    EXPECT_EQ(findByRole(window, role::date)->date(), QDate(2024, 3, 7));
+    EXPECT_EQ(findByRole(window, role::workload)->text(), QStringLiteral("52.6"));
+    EXPECT_EQ(findByRole(window, role::capacity)->text(), QStringLiteral("-31.5%"));
+    EXPECT_EQ(findByRole(window, role::capacity)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(findByRole(window, role::workload)->palette().color(QPalette::WindowText), QColor(Qt::black));
+    ASSERT_TRUE(window.portfolio().projects());
+    EXPECT_EQ(window.portfolio().projects()->size(), 2u);
 }
 
 TEST_F(StartupTest, CapacityWithinThePeriodIsGreen)
 {
     writeDefaultPortfolio({{2, QStringLiteral("Support"), 10.0}});
-    TfrmMain& window = start();
-    EXPECT_EQ(window.lbWorkLoad->text(), QStringLiteral("10"));
-    EXPECT_EQ(window.lbCapacity->text(), QStringLiteral("75%"));
-    EXPECT_EQ(window.lbCapacity->palette().color(QPalette::WindowText), QColor(0, 128, 0));
-    EXPECT_EQ(window.lbWorkLoad->palette().color(QPalette::WindowText), QColor(Qt::black));
+    MainWindow& window = start();
+    EXPECT_EQ(findByRole(window, role::workload)->text(), QStringLiteral("10"));
+    EXPECT_EQ(findByRole(window, role::capacity)->text(), QStringLiteral("75%"));
+    EXPECT_EQ(findByRole(window, role::capacity)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_EQ(findByRole(window, role::workload)->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
 // --- the plate's picture ----------------------------------------------------------
@@ -108,9 +122,9 @@ TEST_F(StartupTest, CapacityWithinThePeriodIsGreen)
 TEST_F(StartupTest, WithoutAPictureThePlateLiesOnTheWhitePicture)
 {
     writeDefaultPortfolio({});
-    TfrmMain& window = start();
-    EXPECT_EQ(window.sDraw->picture().size(), QSize(240, 180));
-    EXPECT_EQ(window.sDraw->picture().pixelColor(120, 90), QColor(Qt::white));
+    MainWindow& window = start();
+    EXPECT_EQ(findByRole(window, role::plate)->picture().size(), QSize(240, 180));
+    EXPECT_EQ(findByRole(window, role::plate)->picture().pixelColor(120, 90), QColor(Qt::white));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -129,18 +143,18 @@ TEST_F(StartupTest, AnUnreadablePictureGivesOneErrorAndTheWhitePicture)
     writeDefaultPortfolio({{1, QStringLiteral("A"), 4.0}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        windows.reset();
+        mainWindow.reset();
         errors.clear();
         c.write();
-        TfrmMain& window = startAndShow();
+        MainWindow& window = startAndShow();
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_TRUE(errors[0].contains(path(QStringLiteral("default.jpg")))) << errors[0].toStdString();
-        EXPECT_EQ(window.sDraw->picture().size(), QSize(240, 180));
-        EXPECT_EQ(window.sDraw->picture().pixelColor(5, 5), QColor(Qt::white));
+        EXPECT_EQ(findByRole(window, role::plate)->picture().size(), QSize(240, 180));
+        EXPECT_EQ(findByRole(window, role::plate)->picture().pixelColor(5, 5), QColor(Qt::white));
         // Start-up went on: the load had run, the window shows.
-        EXPECT_EQ(window.lbWorkLoad->text(), QStringLiteral("4"));
+        EXPECT_EQ(findByRole(window, role::workload)->text(), QStringLiteral("4"));
         EXPECT_TRUE(window.isVisible());
-        EXPECT_TRUE(frmProjects != nullptr);
+        EXPECT_FALSE(window.projectListWindow().isVisible());
     }
 }
 
@@ -150,14 +164,14 @@ TEST_F(StartupTest, AJpegPictureIsSeenAroundThePlate)
     picture.fill(QColor(200, 0, 0));
     ASSERT_TRUE(picture.save(path(QStringLiteral("default.jpg")), "JPG", 100));
     writeDefaultPortfolio({{1, QStringLiteral("A"), 4.0}});
-    TfrmMain& window = start();
+    MainWindow& window = start();
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(window.sDraw->picture().size(), QSize(60, 40));
+    EXPECT_EQ(findByRole(window, role::plate)->picture().size(), QSize(60, 40));
 
     // On the screen the plate draws no background over the picture, on every paint.
-    window.sDraw->resize(1018, 625);
+    findByRole(window, role::plate)->resize(1018, 625);
     for (int paint = 0; paint < 2; ++paint) {
-        const QImage shot = window.sDraw->grab().toImage();
+        const QImage shot = findByRole(window, role::plate)->grab().toImage();
         const QColor corner = shot.pixelColor(3, 3);
         EXPECT_GT(corner.red(), 150) << "paint " << paint;
         EXPECT_LT(corner.green(), 60) << "paint " << paint;
@@ -171,9 +185,9 @@ TEST_F(StartupTest, TheAboutPageShowsIndexHtmlWhenItExists)
     writeDefaultPortfolio({});
     writeFile(QStringLiteral("index.html"),
               "<html><body><p>About this <b>planner</b></p><pre>fixed</pre></body></html>");
-    TfrmMain& window = startAndShow();
-    EXPECT_TRUE(window.HtmlPanel->toPlainText().contains(QStringLiteral("About this planner")));
-    EXPECT_FALSE(window.HtmlPanel->textInteractionFlags() & Qt::TextSelectableByMouse);
+    MainWindow& window = startAndShow();
+    EXPECT_TRUE(findByRole(window, role::about)->toPlainText().contains(QStringLiteral("About this planner")));
+    EXPECT_FALSE(findByRole(window, role::about)->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(messages.empty());
 }
@@ -181,8 +195,8 @@ TEST_F(StartupTest, TheAboutPageShowsIndexHtmlWhenItExists)
 TEST_F(StartupTest, WithoutIndexHtmlTheAboutPageStaysEmptyAndNothingIsReported)
 {
     writeDefaultPortfolio({});
-    TfrmMain& window = startAndShow();
-    EXPECT_TRUE(window.HtmlPanel->toPlainText().isEmpty());
+    MainWindow& window = startAndShow();
+    EXPECT_TRUE(findByRole(window, role::about)->toPlainText().isEmpty());
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(messages.empty());
 }
@@ -191,9 +205,28 @@ TEST_F(StartupTest, TheShippedDefaultsStartCleanly)
 {
     for (const char* name : {"default.prt", "default.dbf", "index.html"})
         copyDefault(QString::fromLatin1(name));
-    TfrmMain& window = startAndShow();
+    MainWindow& window = startAndShow();
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillon [") + path(QStringLiteral("default.prt")) + QStringLiteral("]"));
-    EXPECT_FALSE(window.HtmlPanel->toPlainText().isEmpty());
+    EXPECT_FALSE(findByRole(window, role::about)->toPlainText().isEmpty());
+}
+
+// --- files that are not regular files ---------------------------------------------------
+
+TEST_F(StartupTest, APictureOrPageThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    writeDefaultPortfolio({{1, QStringLiteral("A"), 4.0}});
+    // A FIFO would block any reader that opens it; a folder cannot be read at all.
+    ASSERT_EQ(::mkfifo(path(QStringLiteral("default.jpg")).toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("index.html")));
+    MainWindow& window = startAndShow();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(errors[0].contains(path(QStringLiteral("default.jpg")))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].contains(path(QStringLiteral("index.html")))) << errors[1].toStdString();
+    EXPECT_EQ(findByRole(window, role::plate)->picture().size(), QSize(240, 180));
+    EXPECT_TRUE(findByRole(window, role::about)->toPlainText().isEmpty());
+    // Start-up went on.
+    EXPECT_EQ(findByRole(window, role::workload)->text(), QStringLiteral("4"));
+    EXPECT_TRUE(window.isVisible());
 }

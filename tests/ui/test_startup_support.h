@@ -1,12 +1,16 @@
 #pragma once
-// A temporary program folder and the start-up of the three windows in it, with the
+// A temporary program folder and the start-up of the main window in it, with the
 // program's message boxes replaced by recorders.
 #include "common/test_support.h"
+#include "controller/portfolio_controller.h"
 #include "data/dataset.h"
+#include "prompt_guards.h"
 #include "ui/application.h"
-#include "ui/forms.h"
 #include "ui/mainwindow.h"
+#include "ui/project_dialog.h"
+#include "ui/project_list_window.h"
 #include "ui/startup.h"
+#include "widget_roles.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,25 +35,9 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         folder = dir.path() + QLatin1Char('/');
-        previousError = setErrorPrompt([this](const QString& message) {
-            errors.push_back(message);
-            return errorChoice;
-        });
-        previousMessage = setMessagePrompt([this](const QString& text) {
-            messages.push_back(text);
-            if (onMessage)
-                onMessage();
-        });
-        previousEnd = setProgramEnd([this] { ++programEnds; });
     }
 
-    void TearDown() override
-    {
-        windows.reset();
-        setErrorPrompt(previousError);
-        setMessagePrompt(previousMessage);
-        setProgramEnd(previousEnd);
-    }
+    void TearDown() override { mainWindow.reset(); }
 
     QString path(const QString& name) const { return folder + name; }
 
@@ -100,24 +88,23 @@ protected:
     }
 
     // Start-up as the program entry does it, without the event loop.
-    TfrmMain& start()
+    MainWindow& start()
     {
         setProgramFolder(folder);
-        windows = createProgramWindows();
-        QObject::connect(windows->main.get(), &TfrmMain::mainWindowClosed, [this] { ++closedSignals; });
-        return *windows->main;
+        mainWindow = createMainWindow();
+        QObject::connect(mainWindow.get(), &MainWindow::closedForGood, [this] { ++closedSignals; });
+        return *mainWindow;
     }
 
-    TfrmMain& startAndShow()
+    MainWindow& startAndShow()
     {
-        TfrmMain& window = start();
+        MainWindow& window = start();
         showMainWindow(window);
         return window;
     }
 
     QTemporaryDir dir;
     QString folder;
-    std::unique_ptr<ProgramWindows> windows;
     std::vector<QString> errors;
     std::vector<QString> messages;
     std::function<void()> onMessage;
@@ -126,9 +113,20 @@ protected:
     int closedSignals = 0;
 
 private:
-    ErrorPrompt previousError;
-    MessagePrompt previousMessage;
-    ProgramEnd previousEnd;
+    ScopedErrorPrompt m_errorGuard{[this](const QString& message) {
+        errors.push_back(message);
+        return errorChoice;
+    }};
+    ScopedMessagePrompt m_messageGuard{[this](const QString& text) {
+        messages.push_back(text);
+        if (onMessage)
+            onMessage();
+    }};
+    ScopedProgramEnd m_endGuard{[this] { ++programEnds; }};
+
+protected:
+    // Declared last: the window goes before the prompts it may still use.
+    std::unique_ptr<MainWindow> mainWindow;
 };
 
 } // namespace startup_testing

@@ -1,17 +1,28 @@
-#include "ui/proform.h"
+#include "ui/project_list_window.h"
+
+#include "ui_projectlistwindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
 
-TfrmProjects::TfrmProjects(QWidget* parent) : QWidget(parent, Qt::Window)
+ProjectListWindow::ProjectListWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), m_ui(std::make_unique<Ui::ProjectListWindow>())
 {
-    setupUi(this);
+    m_ui->setupUi(this);
     // Closing this window hides it; only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 }
 
-void TfrmProjects::showEvent(QShowEvent* event)
+ProjectListWindow::~ProjectListWindow() = default;
+
+void ProjectListWindow::showAbove()
+{
+    show();
+    raise();
+}
+
+void ProjectListWindow::showEvent(QShowEvent* event)
 {
     // Centred on the screen when it is first shown; later shows keep where the
     // user put it.

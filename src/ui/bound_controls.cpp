@@ -1,8 +1,8 @@
-#include "ui/dbcontrols.h"
+#include "ui/bound_controls.h"
 
 #include "data/dataset.h"
 #include "text/format_settings.h"
-#include "ui/datasource.h"
+#include "ui/field_binding.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -15,9 +15,9 @@ void bindControl(FieldLink* link, DataSource* source, const QString& fieldName)
     link->setDataSource(source);
 }
 
-// --- DBEdit ------------------------------------------------------------------
+// --- BoundLineEdit ------------------------------------------------------------------
 
-DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
+BoundLineEdit::BoundLineEdit(QWidget* parent) : QLineEdit(parent)
 {
     m_link = new FieldLink(
         this, [this](const Field* field) { setText(field ? field->displayText() : QString()); },
@@ -25,13 +25,13 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textChanged, m_link, &FieldLink::controlChanged);
 }
 
-bool DBEdit::isValidFloatChar(QChar c)
+bool BoundLineEdit::isValidFloatChar(QChar c)
 {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-')
         || c == QLatin1Char('E') || c == QLatin1Char('e') || c == formatSettings().decimalSeparator;
 }
 
-void DBEdit::keyPressEvent(QKeyEvent* event)
+void BoundLineEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         // The box uses Escape itself: back to the column's value, the dialog stays.
@@ -58,9 +58,9 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
-// --- DBMemo ------------------------------------------------------------------
+// --- BoundTextEdit ------------------------------------------------------------------
 
-DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent)
+BoundTextEdit::BoundTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
     m_link = new FieldLink(
@@ -75,9 +75,9 @@ DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent)
     connect(this, &QPlainTextEdit::textChanged, m_link, &FieldLink::controlChanged);
 }
 
-// --- DBComboBox --------------------------------------------------------------
+// --- BoundComboBox --------------------------------------------------------------
 
-DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent)
+BoundComboBox::BoundComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
     m_link = new FieldLink(
@@ -89,9 +89,9 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent)
     connect(this, qOverload<int>(&QComboBox::currentIndexChanged), m_link, &FieldLink::controlChanged);
 }
 
-// --- DBRadioGroup ------------------------------------------------------------
+// --- BoundRadioGroup ------------------------------------------------------------
 
-DBRadioGroup::DBRadioGroup(QWidget* parent) : QGroupBox(parent), m_group(new QButtonGroup(this))
+BoundRadioGroup::BoundRadioGroup(QWidget* parent) : QGroupBox(parent), m_group(new QButtonGroup(this))
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(8, 2, 8, 2);
@@ -105,7 +105,7 @@ DBRadioGroup::DBRadioGroup(QWidget* parent) : QGroupBox(parent), m_group(new QBu
     });
 }
 
-void DBRadioGroup::setItems(const QStringList& items, const QStringList& values, int columns)
+void BoundRadioGroup::setItems(const QStringList& items, const QStringList& values, int columns)
 {
     for (QRadioButton* old : m_buttons)
         delete old;
@@ -123,23 +123,23 @@ void DBRadioGroup::setItems(const QStringList& items, const QStringList& values,
     m_link->reset();
 }
 
-QRadioButton* DBRadioGroup::button(int index) const
+QRadioButton* BoundRadioGroup::button(int index) const
 {
     return index >= 0 && index < buttonCount() ? m_buttons[static_cast<size_t>(index)] : nullptr;
 }
 
-int DBRadioGroup::checkedIndex() const
+int BoundRadioGroup::checkedIndex() const
 {
     return m_group->checkedId();
 }
 
-QString DBRadioGroup::value() const
+QString BoundRadioGroup::value() const
 {
     const int index = checkedIndex();
     return index >= 0 ? m_values[index] : QString();
 }
 
-void DBRadioGroup::showValue(const QString& value)
+void BoundRadioGroup::showValue(const QString& value)
 {
     const int index = m_values.indexOf(value);
     if (index >= 0) {
@@ -154,7 +154,7 @@ void DBRadioGroup::showValue(const QString& value)
     updateTabStop();
 }
 
-void DBRadioGroup::updateTabStop()
+void BoundRadioGroup::updateTabStop()
 {
     // The group is one stop of the Tab key: its checked button, or the first one
     // when none is checked; arrow keys move between the buttons.

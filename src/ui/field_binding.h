@@ -1,7 +1,7 @@
 #pragma once
-// The data source `DS`: links the project table to the data-aware controls (the
-// grid and the details dialog's bound controls). Automatic edit: the first user
-// change in a bound control puts the table from browse into edit state.
+// The data source: links the project table to the details dialog's bound controls.
+// Automatic edit: the first user change in a bound control puts the table from
+// browse into edit state.
 //
 // Every bound control plugs in through one FieldLink: the link shows the column of
 // the current record in its control, marks the control changed on a user change,
@@ -40,6 +40,9 @@ public:
     void updateRecord();
     // A bound control holds a change that is not in the record yet.
     bool hasPendingChanges() const;
+    // Shows the current record again after the table's signals were held: every
+    // control while nothing is pending, otherwise only the unchanged ones.
+    void refresh();
 
 signals:
     void dataSetChanged();
@@ -49,16 +52,13 @@ private:
     void addLink(FieldLink* link);
     void removeLink(FieldLink* link);
     // The current record changed, or its stored values are back.
-    void showRecord(bool lazyIfHidden);
-    void showField(const QString& fieldName);// a column of it was written
-    void scheduleStaleRefresh();
-    void refreshStale();
+    void showRecord();
+    void showField(const QString& fieldName); // a column of it was written
 
     std::vector<FieldLink*> m_links;
     QPointer<DataSet> m_dataSet;
     bool m_autoEdit = true;
     bool m_enteringEdit = false;   // our own edit() is running: its signals change nothing shown
-    bool m_refreshQueued = false;
 };
 
 // One control bound to one column of the data source's current record. The
@@ -94,22 +94,16 @@ public:
     // Writes the control's value into the column when the control was changed.
     void updateRecord();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     friend class DataSource;
     void showNow();
-    // Shows the new record. With lazyIfHidden a hidden control is refreshed later:
-    // a table walk moves the record thousands of times and nobody sees it meanwhile.
-    void recordMoved(bool lazyIfHidden);
+    // Shows the new record and drops the change mark.
+    void recordMoved();
 
-    QWidget* m_control;
     ShowFn m_show;
     ValueFn m_value;
     QPointer<DataSource> m_source;
     QString m_fieldName;
     bool m_modified = false;
     bool m_showing = false;
-    bool m_stale = false;
 };

@@ -1,11 +1,9 @@
-#include "ui/datasource.h"
+#include "ui/field_binding.h"
 
 #include "data/dataset.h"
 #include "ui/application.h"
 
-#include <QEvent>
 #include <QScopedValueRollback>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -29,20 +27,19 @@ void DataSource::setDataSet(DataSet* dataSet)
     }
     m_dataSet = dataSet;
     if (dataSet) {
-        // Moves come in bursts (a walk over the table); hidden controls catch up later.
-        connect(dataSet, &DataSet::currentChanged, this, [this] { showRecord(true); });
-        connect(dataSet, &DataSet::recordsChanged, this, [this] { showRecord(false); });
+        connect(dataSet, &DataSet::currentChanged, this, &DataSource::showRecord);
+        connect(dataSet, &DataSet::recordsChanged, this, &DataSource::showRecord);
         connect(dataSet, &DataSet::stateChanged, this, [this] {
             // Entering edit state changes no value; every other change of state
             // (open, close, insert, post, cancel) brings another record or the
             // stored values of this one.
             if (m_dataSet && m_dataSet->state() != DataSetState::dsEdit)
-                showRecord(false);
+                showRecord();
         });
         connect(dataSet, &DataSet::fieldChanged, this, &DataSource::showField);
         dataSet->onUpdateRecord = [this](DataSet&) { updateRecord(); };
     }
-    showRecord(false);
+    showRecord();
     emit dataSetChanged();
 }
 
@@ -96,12 +93,23 @@ void DataSource::removeLink(FieldLink* link)
     m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
 }
 
-void DataSource::showRecord(bool lazyIfHidden)
+void DataSource::refresh()
+{
+    const bool pending = m_dataSet
+        && (m_dataSet->state() == DataSetState::dsEdit || m_dataSet->state() == DataSetState::dsInsert);
+    for (FieldLink* link : m_links) {
+        // A record that could not be written keeps the user's values in its controls.
+        if (!pending || !link->isModified())
+            link->recordMoved();
+    }
+}
+
+void DataSource::showRecord()
 {
     if (m_enteringEdit)
         return;
     for (FieldLink* link : m_links)
-        link->recordMoved(lazyIfHidden);
+        link->recordMoved();
 }
 
 void DataSource::showField(const QString& fieldName)
@@ -111,33 +119,15 @@ void DataSource::showField(const QString& fieldName)
     for (FieldLink* link : m_links) {
         // A changed control keeps the user's value until it is written or dropped.
         if (!link->isModified() && link->dataField().compare(fieldName, Qt::CaseInsensitive) == 0)
-            link->recordMoved(false);
-    }
-}
-
-void DataSource::scheduleStaleRefresh()
-{
-    if (m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QTimer::singleShot(0, this, &DataSource::refreshStale);
-}
-
-void DataSource::refreshStale()
-{
-    m_refreshQueued = false;
-    for (FieldLink* link : m_links) {
-        if (link->m_stale)
-            link->showNow();
+            link->recordMoved();
     }
 }
 
 // --- FieldLink ---------------------------------------------------------------
 
 FieldLink::FieldLink(QWidget* control, ShowFn show, ValueFn value)
-    : QObject(control), m_control(control), m_show(std::move(show)), m_value(std::move(value))
+    : QObject(control), m_show(std::move(show)), m_value(std::move(value))
 {
-    control->installEventFilter(this);
 }
 
 FieldLink::~FieldLink()
@@ -207,7 +197,6 @@ void FieldLink::updateRecord()
 
 void FieldLink::showNow()
 {
-    m_stale = false;
     const Field* column = nullptr;
     if (m_source && m_source->dataSet()) {
         const DataSet& table = *m_source->dataSet();
@@ -218,21 +207,8 @@ void FieldLink::showNow()
     m_show(column);
 }
 
-void FieldLink::recordMoved(bool lazyIfHidden)
+void FieldLink::recordMoved()
 {
     m_modified = false;
-    if (!lazyIfHidden || m_control->isVisible()) {
-        showNow();
-    } else {
-        m_stale = true;
-        if (m_source)
-            m_source->scheduleStaleRefresh();
-    }
-}
-
-bool FieldLink::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_control && event->type() == QEvent::Show && m_stale)
-        showNow();
-    return QObject::eventFilter(watched, event);
+    showNow();
 }

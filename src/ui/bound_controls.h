@@ -1,6 +1,6 @@
 #pragma once
-// The data-aware controls of the details dialog. Each one is a plain Qt control
-// plus a FieldLink (src/ui/datasource.h): the control only says how it shows a
+// The bound controls of the details dialog. Each one is a plain Qt control plus a
+// FieldLink (src/ui/field_binding.h): the control only says how it shows a
 // column and what value it holds; showing the current record, automatic edit, the
 // change mark and writing at post time are the link's.
 #include <QComboBox>
@@ -16,13 +16,13 @@ class FieldLink;
 class QButtonGroup;
 class QRadioButton;
 
-// A one-line edit (`TDBEdit`). On a floating-point column it accepts as typed
+// A one-line edit. On a floating-point column it accepts as typed
 // characters only digits, "+", "-", "E", "e" and the decimal separator. Escape
 // gives the box the column's value back and selects the whole text.
-class DBEdit : public QLineEdit {
+class BoundLineEdit : public QLineEdit {
     Q_OBJECT
 public:
-    explicit DBEdit(QWidget* parent = nullptr);
+    explicit BoundLineEdit(QWidget* parent = nullptr);
     FieldLink* link() const { return m_link; }
 
     // A typed character the column accepts (the float column's character rule).
@@ -35,35 +35,34 @@ private:
     FieldLink* m_link;
 };
 
-// A multi-line memo (`TDBMemo`); Return starts a new line, Tab leaves the memo.
-class DBMemo : public QPlainTextEdit {
+// A multi-line text box; Return starts a new line, Tab leaves the memo.
+class BoundTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
-    explicit DBMemo(QWidget* parent = nullptr);
+    explicit BoundTextEdit(QWidget* parent = nullptr);
     FieldLink* link() const { return m_link; }
 
 private:
     FieldLink* m_link;
 };
 
-// A drop-down list with choice from the list only (`TDBComboBox`, csDropDownList):
-// shows the item equal to the column's text, none for any other value.
-class DBComboBox : public QComboBox {
+// A drop-down list with choice from the list only: shows the item equal to the column's text, none for any other value.
+class BoundComboBox : public QComboBox {
     Q_OBJECT
 public:
-    explicit DBComboBox(QWidget* parent = nullptr);
+    explicit BoundComboBox(QWidget* parent = nullptr);
     FieldLink* link() const { return m_link; }
 
 private:
     FieldLink* m_link;
 };
 
-// A group of radio buttons (`TDBRadioGroup`): one button per item, each with the
+// A group of radio buttons: one button per item, each with the
 // value text it stands for; no button is checked for any other value.
-class DBRadioGroup : public QGroupBox {
+class BoundRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
-    explicit DBRadioGroup(QWidget* parent = nullptr);
+    explicit BoundRadioGroup(QWidget* parent = nullptr);
     FieldLink* link() const { return m_link; }
 
     // Replaces the buttons; `values` pairs with `items` (missing values: the item text).

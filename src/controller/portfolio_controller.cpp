@@ -1,0 +1,187 @@
+#include "controller/portfolio_controller.h"
+
+#include "controller/project_table_model.h"
+#include "controller/record_selection_model.h"
+#include "data/dataset.h"
+#include "files/file_replacement.h"
+#include "plan/project_list_text.h"
+#include "text/today.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kNewPortfolioPeriod = 40;
+
+} // namespace
+
+PortfolioController::PortfolioController(PortfolioView& view, QObject* parent)
+    : QObject(parent),
+      m_table(std::make_unique<DataSet>()),
+      m_view(view),
+      m_session(*m_table, view)
+{
+    setupProjectTable(*m_table);
+    m_model = std::make_unique<ProjectTableModel>(*m_table);
+    m_selection = std::make_unique<RecordSelectionModel>(*m_model);
+    // The table's events run inside the operation that raised them; their errors
+    // pass to the caller of that operation.
+    const auto recalculateAfter = [this](DataSet&) { recalculate(); };
+    m_table->afterOpen = recalculateAfter;
+    m_table->afterPost = recalculateAfter;
+    m_table->afterDelete = recalculateAfter;
+}
+
+PortfolioController::~PortfolioController()
+{
+    // Nothing the table does while it goes may reach the parts already gone.
+    m_table->afterOpen = nullptr;
+    m_table->afterPost = nullptr;
+    m_table->afterDelete = nullptr;
+    m_selection.reset();
+    m_model.reset();
+}
+
+bool PortfolioController::start(const QString& path)
+{
+    m_session.fileName = path;
+    m_projects = std::make_unique<ProjectList>();
+    return load(path);
+}
+
+bool PortfolioController::load(const QString& path)
+{
+    if (!LoadPortfolio(m_session, path))
+        return false;
+    // Hidden files that an interrupted save of ours left beside the portfolio go.
+    files::removeStaleTemporaryFiles(QFileInfo(path).absolutePath());
+    return true;
+}
+
+void PortfolioController::save()
+{
+    SavePortfolio(m_session);
+}
+
+void PortfolioController::saveAs(const QString& path)
+{
+    m_session.fileName = path;
+    save();
+}
+
+bool PortfolioController::startNewPortfolio(const QString& defaultPath)
+{
+    // The default table is emptied only once the default portfolio is the current
+    // one: a refused load leaves the portfolio that was open untouched.
+    if (!load(defaultPath))
+        return false;
+    m_table->emptyTable();
+    // Emptying raises no event; the reopening recalculates over the empty table.
+    m_table->close();
+    m_table->open();
+    m_view.setTitle(QString());
+    m_view.setPeriod(kNewPortfolioPeriod); // no change event, no recalculation
+    m_view.setDate(today());
+    return true;
+}
+
+void PortfolioController::closePortfolio()
+{
+    save();
+    m_projects.reset();
+}
+
+const QString& PortfolioController::fileName() const
+{
+    return m_session.fileName;
+}
+
+int PortfolioController::listPosition() const
+{
+    return m_session.listView;
+}
+
+void PortfolioController::recalculate()
+{
+    // After the close nothing may reach the list that is gone.
+    if (!m_projects)
+        return;
+    const ViewHold hold(*this);
+    m_texts = recalculatePortfolio(*m_table, m_view.period(), *m_projects, m_figures);
+    emit recalculated();
+}
+
+void PortfolioController::appendProject()
+{
+    m_table->append();
+}
+
+void PortfolioController::prepareChange()
+{
+    if (m_table->isEmpty())
+        m_table->append();
+}
+
+bool PortfolioController::recordPending() const
+{
+    const DataSetState state = m_table->state();
+    return state == DataSetState::dsEdit || state == DataSetState::dsInsert;
+}
+
+void PortfolioController::settleRecord(bool accepted)
+{
+    if (!recordPending())
+        return;
+    if (accepted)
+        m_table->post();
+    else
+        m_table->cancel();
+}
+
+void PortfolioController::deleteCurrentProject()
+{
+    if (!m_table->isEmpty())
+        m_table->deleteRecord();
+}
+
+bool PortfolioController::makeProjectCurrent(const QString& id)
+{
+    return !id.isEmpty() && m_table->locate(QStringLiteral("ID"), id);
+}
+
+QString PortfolioController::listText()
+{
+    const ViewHold hold(*this);
+    return projectListText(*m_table, m_model->columnTitles());
+}
+
+// --- holding the views during walks ------------------------------------------------
+
+PortfolioController::ViewHold::ViewHold(PortfolioController& controller) : m_controller(controller)
+{
+    m_controller.holdViews();
+}
+
+PortfolioController::ViewHold::~ViewHold()
+{
+    m_controller.releaseViews();
+}
+
+void PortfolioController::holdViews()
+{
+    if (m_holds++ == 0)
+        m_signalsWereBlocked = m_table->blockSignals(true);
+}
+
+void PortfolioController::releaseViews()
+{
+    if (--m_holds > 0)
+        return;
+    m_table->blockSignals(m_signalsWereBlocked);
+    if (m_signalsWereBlocked)
+        return;
+    m_model->reload();
+    m_selection->followTable();
+    emit viewsReleased();
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The portfolio behind the main window, without any widget: the project table and
+// its list model, loading and saving the portfolio file, the recalculation with its
+// figures and project list, the editing steps on the current record, the current
+// portfolio path and the list position read from the file. The window shows what
+// the controller holds and forwards the user's commands to it.
+#include "plan/project.h"
+#include "plan/recalc.h"
+#include "portfolio/portfolio_file.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class DataSet;
+class ProjectTableModel;
+class RecordSelectionModel;
+
+class PortfolioController : public QObject {
+    Q_OBJECT
+public:
+    // `view` gives the header values (title, period, date, checked list position)
+    // and shows the load's message; it must outlive the controller.
+    explicit PortfolioController(PortfolioView& view, QObject* parent = nullptr);
+    ~PortfolioController() override;
+
+    DataSet& table() { return *m_table; }
+    const DataSet& table() const { return *m_table; }
+    ProjectTableModel& listModel() { return *m_model; }
+    RecordSelectionModel& listSelection() { return *m_selection; }
+
+    // --- the portfolio ------------------------------------------------------------
+    // Start-up: `path` becomes the current portfolio, a new project list is made and
+    // the portfolio is loaded (a refused load leaves both as they are).
+    bool start(const QString& path);
+    // Loads the portfolio file and opens its table; false (after the message) when
+    // the table beside it is missing, and then nothing changes.
+    bool load(const QString& path);
+    // Writes the header values to the current portfolio file; a table that is not
+    // the one beside it is copied there and opened.
+    void save();
+    // `path` becomes the current portfolio before the save, also when the save fails.
+    void saveAs(const QString& path);
+    // Loads the default portfolio at `defaultPath`, empties its table and resets the
+    // header values (empty title, period 40, today). False when the load is refused.
+    bool startNewPortfolio(const QString& defaultPath);
+    // Saves and lets go of the project list for good (the program ends). Throws when
+    // the save fails; the list is then kept and a later close saves again.
+    void closePortfolio();
+
+    const QString& fileName() const;
+    // The list position as last read from or written to the portfolio file.
+    int listPosition() const;
+
+    // --- the figures and the project list ------------------------------------------
+    // Rebuilds the list and the figures from the table and the header's period.
+    void recalculate();
+    // The list from start() to closePortfolio(); null outside that span.
+    ProjectList* projects() { return m_projects.get(); }
+    const ProjectList* projects() const { return m_projects.get(); }
+    const PortfolioFigures& figures() const { return m_figures; }
+    const FigureTexts& figureTexts() const { return m_texts; }
+
+    // --- editing the current record --------------------------------------------------
+    // New Project: a new record at the end, in insert state.
+    void appendProject();
+    // Change Project: on an empty table a new record, otherwise the current one.
+    void prepareChange();
+    // A record being edited or inserted.
+    bool recordPending() const;
+    // Posts a pending record when `accepted`, cancels it otherwise.
+    void settleRecord(bool accepted);
+    // Deletes the current record; nothing on an empty table.
+    void deleteCurrentProject();
+    // Makes the record with this identifier current; false when there is none.
+    bool makeProjectCurrent(const QString& id);
+    // The project list as tab-separated text (the walk leaves the last record current).
+    QString listText();
+
+    // While held, the list model, its selection and bound controls do not follow
+    // the table record by record; they read it again once when the last hold ends.
+    class ViewHold {
+    public:
+        explicit ViewHold(PortfolioController& controller);
+        ~ViewHold();
+        ViewHold(const ViewHold&) = delete;
+        ViewHold& operator=(const ViewHold&) = delete;
+
+    private:
+        PortfolioController& m_controller;
+    };
+
+signals:
+    // After every completed recalculation: the figures and the list are new.
+    void recalculated();
+    // A hold has ended: views bound to the table read it again.
+    void viewsReleased();
+
+private:
+    void holdViews();
+    void releaseViews();
+
+    std::unique_ptr<DataSet> m_table;
+    std::unique_ptr<ProjectTableModel> m_model;
+    std::unique_ptr<RecordSelectionModel> m_selection;
+    PortfolioView& m_view;
+    PortfolioSession m_session;
+    std::unique_ptr<ProjectList> m_projects;
+    PortfolioFigures m_figures;
+    FigureTexts m_texts;
+    int m_holds = 0;
+    bool m_signalsWereBlocked = false;
+};

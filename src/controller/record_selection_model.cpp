@@ -1,0 +1,122 @@
+#include "controller/record_selection_model.h"
+
+#include "controller/project_table_model.h"
+#include "data/dataset.h"
+
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+#include <exception>
+
+namespace {
+
+QString messageOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+} // namespace
+
+RecordSelectionModel::RecordSelectionModel(ProjectTableModel& model, QObject* parent)
+    : QItemSelectionModel(&model, parent), m_model(model), m_table(model.table())
+{
+    connect(&m_table, &DataSet::currentChanged, this, &RecordSelectionModel::followTable);
+    followTable();
+}
+
+int RecordSelectionModel::recordRow() const
+{
+    const int row = m_table.active() ? m_table.recNo() : -1;
+    return row < m_model.rowCount() ? row : -1;
+}
+
+void RecordSelectionModel::setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command)
+{
+    if (m_following || !index.isValid()) {
+        QItemSelectionModel::setCurrentIndex(index, command);
+        return;
+    }
+    if (m_table.active() && index.row() != m_table.recNo()) {
+        try {
+            m_table.setRecNo(index.row());
+        } catch (...) {
+            followTable();
+            emit moveRefused(messageOf(std::current_exception()));
+            return;
+        }
+    }
+    const int row = recordRow();
+    if (row < 0) {
+        followTable();
+        return;
+    }
+    QItemSelectionModel::setCurrentIndex(m_model.index(row, index.column()), command);
+    rememberShownPlace();
+}
+
+void RecordSelectionModel::select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command)
+{
+    if (m_following) {
+        QItemSelectionModel::select(selection, command);
+        return;
+    }
+    // Whatever a view asks for, only cells of the current record's row are taken.
+    const int row = recordRow();
+    QItemSelection allowed;
+    for (const QItemSelectionRange& range : selection) {
+        if (row >= 0 && range.top() <= row && row <= range.bottom())
+            allowed.select(m_model.index(row, range.left()), m_model.index(row, range.right()));
+    }
+    if (allowed.isEmpty() && (command & QItemSelectionModel::Select) && currentIndex().isValid()
+        && currentIndex().row() == row)
+        allowed.select(currentIndex(), currentIndex());
+    QItemSelectionModel::select(allowed, command);
+}
+
+void RecordSelectionModel::followTable()
+{
+    {
+        QScopedValueRollback<bool> following(m_following, true);
+        const int row = recordRow();
+        if (row < 0) {
+            clearSelection();
+            clearCurrentIndex();
+        } else {
+            const int column = currentIndex().isValid() ? currentIndex().column() : m_shownColumn;
+            const QModelIndex target = m_model.index(row, std::clamp(column, 0, std::max(m_model.columnCount() - 1, 0)));
+            if (target != currentIndex() || !isSelected(target))
+                QItemSelectionModel::setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+        }
+    }
+    rememberShownPlace();
+}
+
+void RecordSelectionModel::reset()
+{
+    {
+        const QSignalBlocker quiet(this);
+        QItemSelectionModel::reset();
+    }
+    if (recordRow() >= 0 && recordRow() == m_shownRow) {
+        // The views showed this record already.
+        const QSignalBlocker quiet(this);
+        followTable();
+    } else {
+        followTable();
+    }
+}
+
+void RecordSelectionModel::rememberShownPlace()
+{
+    m_shownRow = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (currentIndex().isValid())
+        m_shownColumn = currentIndex().column();
+}

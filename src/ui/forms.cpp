@@ -1,5 +1,0 @@
-#include "ui/forms.h"
-
-TfrmMain* frmMain = nullptr;
-TfrmEdit* frmEdit = nullptr;
-TfrmProjects* frmProjects = nullptr;

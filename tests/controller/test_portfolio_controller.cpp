@@ -1,0 +1,235 @@
+// The portfolio controller without any window: start-up, load and save, the
+// recalculation, the editing steps on the current record and the close.
+#include "controller_fixture.h"
+
+#include "controller/project_table_model.h"
+#include "plan/project_texts.h"
+#include "text/today.h"
+
+#include <QFile>
+
+using namespace controller_testing;
+
+namespace {
+
+const std::vector<Row> kThreeProjects{{3, "Low", 4}, {1, "High", 20}, {2, "Medium", 12.5}};
+
+} // namespace
+
+TEST_F(ControllerTest, StartLoadsThePortfolioAndRecalculatesOnce)
+{
+    PortfolioController& c = startOn(kThreeProjects);
+    EXPECT_EQ(recalculations->count(), 1);
+    EXPECT_EQ(c.fileName(), path("work.prt"));
+    EXPECT_EQ(c.listPosition(), 2);
+    EXPECT_EQ(header.titleText, "Work");
+    EXPECT_EQ(header.caption, "Quillon [" + path("work.prt") + "]");
+    EXPECT_EQ(c.figures().totalHours, 36.5);
+    EXPECT_EQ(c.figures().capacity, 40.0);
+    EXPECT_EQ(c.figureTexts().workLoad, "36.5");
+    EXPECT_EQ(c.figureTexts().capacity, "8.8%");
+    EXPECT_FALSE(c.figureTexts().capacityNegative);
+    // Sorted by priority; the walk leaves the last record in table order current.
+    EXPECT_EQ(listTitles(), (QStringList{"High", "Medium", "Low"}));
+    EXPECT_EQ(c.table().recNo(), 2);
+}
+
+TEST_F(ControllerTest, StartWithoutTheTableShowsTheMessageAndKeepsThePath)
+{
+    ASSERT_TRUE(testing_support::writeFileBytes(path("work.prt"), "[Portfolio]\nTitle=Work\n"));
+    controller = std::make_unique<PortfolioController>(header);
+    QSignalSpy recalculated(controller.get(), &PortfolioController::recalculated);
+    EXPECT_FALSE(controller->start(path("work.prt")));
+    ASSERT_EQ(header.messages.size(), 1u);
+    EXPECT_EQ(header.messages[0], "File " + path("work.dbf") + " not exists");
+    EXPECT_EQ(controller->fileName(), path("work.prt"));
+    EXPECT_EQ(recalculated.count(), 0);
+    ASSERT_NE(controller->projects(), nullptr);
+    EXPECT_TRUE(controller->projects()->empty());
+    EXPECT_FALSE(controller->table().active());
+    // The period cannot be recalculated without a table.
+    EXPECT_THROW(controller->recalculate(), DataSetError);
+}
+
+TEST_F(ControllerTest, RecalculationTakesTheHeaderPeriod)
+{
+    PortfolioController& c = startOn(kThreeProjects);
+    header.periodValue = 20;
+    c.recalculate();
+    EXPECT_EQ(c.figureTexts().capacity, "-82.5%");
+    EXPECT_TRUE(c.figureTexts().capacityNegative);
+    EXPECT_EQ(recalculations->count(), 2);
+}
+
+TEST_F(ControllerTest, NewProjectPostedOrCancelled)
+{
+    PortfolioController& c = startOn(kThreeProjects);
+    recalculations->clear();
+
+    c.appendProject();
+    EXPECT_TRUE(c.recordPending());
+    c.table().fieldByName("TITLE").setAsString("Fresh");
+    c.settleRecord(false);
+    EXPECT_FALSE(c.recordPending());
+    EXPECT_EQ(c.table().recordCount(), 3);
+    EXPECT_EQ(recalculations->count(), 0);
+
+    c.appendProject();
+    c.table().fieldByName("TITLE").setAsString("Fresh");
+    c.settleRecord(true);
+    EXPECT_EQ(recalculations->count(), 1);
+    EXPECT_EQ(c.table().recordCount(), 4);
+    EXPECT_EQ(c.figures().totalHours, 44.5); // the new record's 8 default hours
+    EXPECT_TRUE(listTitles().contains("Fresh"));
+
+    // Settling with nothing pending does nothing.
+    c.settleRecord(true);
+    EXPECT_EQ(recalculations->count(), 1);
+}
+
+TEST_F(ControllerTest, ChangeOnAnEmptyTableAppendsAndOnAFullOneEditsTheCurrentRecord)
+{
+    PortfolioController& c = startOn({});
+    c.prepareChange();
+    EXPECT_EQ(c.table().state(), DataSetState::dsInsert);
+    c.settleRecord(false);
+
+    c.appendProject();
+    c.settleRecord(true);
+    ASSERT_EQ(c.table().recordCount(), 1);
+    c.prepareChange();
+    EXPECT_EQ(c.table().state(), DataSetState::dsBrowse);
+    EXPECT_EQ(c.table().recordCount(), 1);
+}
+
+TEST_F(ControllerTest, DeleteAndLocateByIdentifier)
+{
+    PortfolioController& c = startOn(kThreeProjects);
+    QString highId;
+    for (const auto& project : *c.projects())
+        if (projectTitle(c.table(), project) == "High")
+            highId = projectId(c.table(), project);
+    ASSERT_EQ(highId.size(), 38);
+
+    EXPECT_FALSE(c.makeProjectCurrent(QString()));
+    EXPECT_FALSE(c.makeProjectCurrent("{nobody}"));
+    EXPECT_EQ(c.table().recNo(), 2);
+    ASSERT_TRUE(c.makeProjectCurrent(highId));
+    EXPECT_EQ(c.table().recNo(), 1);
+
+    c.deleteCurrentProject();
+    EXPECT_EQ(listTitles(), (QStringList{"Medium", "Low"}));
+    c.deleteCurrentProject();
+    c.deleteCurrentProject();
+    EXPECT_TRUE(c.table().isEmpty());
+    const int before = static_cast<int>(recalculations->count());
+    c.deleteCurrentProject(); // nothing on an empty table
+    EXPECT_EQ(recalculations->count(), before);
+}
+
+TEST_F(ControllerTest, ListTextWalksTheTableInTableOrder)
+{
+    PortfolioController& c = startOn({{1, "A", 8, "two\nlines"}, {3, "B", 0.5}});
+    c.table().setRecNo(0);
+    EXPECT_EQ(c.listText(),
+              "Priority\tProject Title\tLevel of Effort (hours)\tComplexity Factor\tStress Level\tNotes\t\n"
+              "High\tA\t8\t1\t1\ttwo\nlines\t\n"
+              "Low\tB\t0.5\t1\t1\t\t\n");
+    EXPECT_EQ(c.table().recNo(), 1);
+}
+
+TEST_F(ControllerTest, SaveWritesTheHeaderValuesAndSaveAsCopiesTheTable)
+{
+    PortfolioController& c = startOn(kThreeProjects);
+    header.titleText = "Renamed";
+    header.periodValue = 160;
+    header.checkedPosition = 1;
+    c.save();
+    const QByteArray written = testing_support::readFileBytes(path("work.prt"));
+    EXPECT_TRUE(written.contains("Title=Renamed"));
+    EXPECT_TRUE(written.contains("Period=160"));
+    EXPECT_TRUE(written.contains("View=1"));
+    EXPECT_EQ(c.listPosition(), 1);
+
+    c.saveAs(path("copy.prt"));
+    EXPECT_EQ(c.fileName(), path("copy.prt"));
+    EXPECT_TRUE(QFile::exists(path("copy.dbf")));
+    EXPECT_EQ(c.table().tablePath(), path("copy.dbf"));
+    EXPECT_EQ(header.caption, "Quillon [" + path("copy.prt") + "]");
+}
+
+TEST_F(ControllerTest, SaveAsThatFailsKeepsTheChosenPath)
+{
+    PortfolioController& c = startOn(kThreeProjects);
+    const QString unwritable = path("missing-folder/other.prt");
+    EXPECT_ANY_THROW(c.saveAs(unwritable));
+    EXPECT_EQ(c.fileName(), unwritable);
+}
+
+TEST_F(ControllerTest, NewPortfolioEmptiesTheDefaultTableAndResetsTheHeader)
+{
+    PortfolioController& c = startOn(kThreeProjects);
+    header.titleText = "Old";
+    header.periodValue = 99;
+    header.dateValue = QDate(2001, 1, 1);
+    const ScopedToday today(QDate(2031, 5, 17));
+    ASSERT_TRUE(c.startNewPortfolio(path("work.prt")));
+    EXPECT_TRUE(c.table().isEmpty());
+    EXPECT_TRUE(c.projects()->empty());
+    EXPECT_EQ(header.titleText, "");
+    EXPECT_EQ(header.periodValue, 40);
+    EXPECT_EQ(header.dateValue, QDate(2031, 5, 17));
+    EXPECT_EQ(c.figureTexts().workLoad, "0");
+
+    // Refused when the default table is missing: nothing changes.
+    ASSERT_TRUE(testing_support::writeFileBytes(path("other.prt"), "[Portfolio]\n"));
+    header.titleText = "Kept";
+    EXPECT_FALSE(c.startNewPortfolio(path("other.prt")));
+    EXPECT_EQ(header.titleText, "Kept");
+    EXPECT_EQ(c.fileName(), path("work.prt"));
+}
+
+TEST_F(ControllerTest, CloseSavesAndLetsGoOfTheList)
+{
+    PortfolioController& c = startOn(kThreeProjects);
+    header.titleText = "At exit";
+    c.closePortfolio();
+    EXPECT_EQ(c.projects(), nullptr);
+    EXPECT_TRUE(testing_support::readFileBytes(path("work.prt")).contains("Title=At exit"));
+    // Nothing reaches the list that is gone.
+    const int before = static_cast<int>(recalculations->count());
+    c.recalculate();
+    EXPECT_EQ(recalculations->count(), before);
+}
+
+TEST_F(ControllerTest, CloseThatCannotSaveKeepsTheList)
+{
+    PortfolioController& c = startOn(kThreeProjects);
+    EXPECT_ANY_THROW(c.saveAs(path("gone/x.prt"))); // no such folder
+    EXPECT_ANY_THROW(c.closePortfolio());
+    ASSERT_NE(c.projects(), nullptr);
+    EXPECT_EQ(listTitles(), (QStringList{"High", "Medium", "Low"}));
+}
+
+TEST_F(ControllerTest, AProjectWhosePostFailsStaysPendingUntilSavedOrDiscarded)
+{
+    PortfolioController& c = startOn(kThreeProjects);
+    recalculations->clear();
+    c.appendProject();
+    c.table().fieldByName("TITLE").setAsString("Refused");
+    // A value waiting in a control that the column refuses.
+    c.table().onUpdateRecord = [](DataSet&) { throw DataSetError(QStringLiteral("\"1.2.3\" is not a valid float")); };
+    EXPECT_THROW(c.settleRecord(true), DataSetError);
+    EXPECT_TRUE(c.recordPending());
+    EXPECT_EQ(recalculations->count(), 0);
+    // Moves away from it are refused the same way.
+    EXPECT_THROW(c.listText(), DataSetError);
+    EXPECT_TRUE(c.recordPending());
+    EXPECT_EQ(c.table().recordCount(), 4);
+
+    c.settleRecord(false);
+    c.table().onUpdateRecord = nullptr;
+    EXPECT_FALSE(c.recordPending());
+    EXPECT_EQ(c.table().recordCount(), 3);
+    EXPECT_EQ(listTitles(), (QStringList{"High", "Medium", "Low"}));
+}

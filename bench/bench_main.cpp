@@ -1,7 +1,9 @@
 // The benchmarks' entry: a GUI application without a display (the plate measures
 // text), the usual console output, and at the end a table of the ratios that the
 // goals are stated in, each taken between results of this same run (the medians
-// when repetitions are asked for, otherwise the single results).
+// when repetitions are asked for, otherwise the single results). Measure with a
+// Release build:
+//   quillon_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>

@@ -97,7 +97,6 @@ void BM_OpenAndWalkReadingEveryColumn(benchmark::State& state)
         plainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.ResumeTiming();
     }
-    benchmark::DoNotOptimize(checksum);
     state.counters["checksum"] = checksum;
     state.counters["x_plain_read"] = plainSeconds > 0 ? walkSeconds / plainSeconds : 0;
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -48,7 +48,6 @@ void BM_ShapelibOpenAndWalk(benchmark::State& state)
         }
         checksum = sum;
     }
-    benchmark::DoNotOptimize(checksum);
     if (checksum != benchTableChecksum(benchTable(int(state.range(0)))))
         state.SkipWithError("shapelib read other values than our walk");
     state.counters["checksum"] = checksum;

@@ -1,6 +1,7 @@
 // Fuzzes the check that every report template passes before KReport may see it:
-// parsing, the root element test, the detail section added for the designer, and
-// the margin rewrite for preparation. None of them may crash or hang.
+// the streaming structural check (sections, nesting, declarations, size), parsing,
+// the root element test, the detail section added for the designer, and the margin
+// rewrite for preparation. None of them may crash or hang.
 #include "report/report_template.h"
 
 #include <cstddef>

@@ -51,12 +51,26 @@ void PlateCanvas::rectangle(std::int64_t x1, std::int64_t y1, std::int64_t x2, s
     const Span outer{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
     if (outer.empty())
         return;
-    // The outline is the outer area minus the inner one; painting the pen colour
-    // over all of it first keeps every pixel exact without antialiasing.
-    m_painter.fillRect(clipped(outer, m_limit), pen);
+    // The outline is the outer area minus the inner one: four bands in the pen's
+    // colour around the inside in the brush's, every pixel painted once and exactly,
+    // without antialiasing. A rectangle too small for an inside is all outline.
     const Span inner{outer.left + penWidth, outer.top + penWidth, outer.right - penWidth, outer.bottom - penWidth};
-    if (!inner.empty())
-        m_painter.fillRect(clipped(inner, m_limit), brush);
+    if (inner.empty()) {
+        m_painter.fillRect(clipped(outer, m_limit), pen);
+        return;
+    }
+    const Span bands[] = {
+        {outer.left, outer.top, outer.right, inner.top},       // top
+        {outer.left, inner.bottom, outer.right, outer.bottom}, // bottom
+        {outer.left, inner.top, inner.left, inner.bottom},     // left
+        {inner.right, inner.top, outer.right, inner.bottom},   // right
+    };
+    for (const Span& band : bands) {
+        const QRect r = clipped(band, m_limit);
+        if (!r.isEmpty())
+            m_painter.fillRect(r, pen);
+    }
+    m_painter.fillRect(clipped(inner, m_limit), brush);
 }
 
 void PlateCanvas::roundedFrame(int x1, int y1, int x2, int y2, int ellipseSize, QColor pen, int penWidth)

@@ -1,6 +1,6 @@
 #pragma once
 // The few canvas operations the plate is drawn with, mapped onto QPainter with the
-// pixel coverage of the original canvas:
+// pixel coverage below:
 // - rectangle(x1, y1, x2, y2) covers the columns x1..x2-1 and rows y1..y2-1 (the far
 //   edges are exclusive), is filled with the brush, and its outline of the given pen
 //   width lies inside that area. Corners may come in either order; a rectangle without

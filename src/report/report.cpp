@@ -8,6 +8,7 @@
 #include "report/report_errors.h"
 #include "report/report_printing.h"
 #include "report/report_template.h"
+#include "report/script_watch.h"
 
 #include <KReportDataSource>
 #include <KReportItemBase>
@@ -62,10 +63,13 @@ bool frReport::PrepareReport(std::unique_ptr<KReportDataSource> source)
     m_scriptWatch = std::make_unique<ScriptWatch>(*m_preRenderer, scriptBounds);
     m_preRenderer->setDataSource(m_scriptWatch->wrapSource(std::move(source)).release());
     bool finished = false;
-    {
+    try {
         // KReport's questions about script errors come without a caption.
         DialogCaptions captions(tr("Report Script"));
         finished = m_preRenderer->generateDocument();
+    } catch (...) {
+        dropPreparation(); // stops the watch too
+        throw;
     }
     const ScriptWatch::Stop stop = m_scriptWatch->finish();
     if (stop != ScriptWatch::Stop::None) {

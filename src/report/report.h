@@ -6,7 +6,7 @@
 // report_template.h); preparation makes a new pre-renderer every time (KReport's is
 // single-use) and runs the picture hook on every picture object's output.
 #include "report/plate_picture.h"
-#include "report/script_watch.h"
+#include "report/script_bounds.h"
 
 #include <QDomDocument>
 #include <QObject>
@@ -22,6 +22,7 @@ class QPrinter;
 class QWidget;
 class ReportDesignerWindow;
 class ReportPreviewDialog;
+class ScriptWatch;
 
 class frReport : public QObject {
     Q_OBJECT

@@ -77,8 +77,8 @@ ReportDesignerWindow::ReportDesignerWindow(const QDomDocument& design, const QSt
     // (KReport keeps it at least as wide as the page).
     const QFontMetrics metrics(font());
     const int character = metrics.averageCharWidth();
-    const int editorWidth = std::clamp(m_editor->sizeHint().width(), 32 * character, 40 * character);
-    m_editor->setMinimumWidth(24 * character);
+    const int editorWidth = std::clamp(m_editor->sizeHint().width(), 44 * character, 56 * character);
+    m_editor->setMinimumWidth(28 * character);
     // The designer is as large as its page and sections; the area around it scrolls and
     // fills the window.
     m_canvasArea = new QScrollArea(this);
@@ -112,8 +112,10 @@ ReportDesignerWindow::ReportDesignerWindow(const QDomDocument& design, const QSt
     };
     showPropertiesOfSelection();
     m_designer->setModified(false);
-    fitToScreen(*this, QSize(120 * character + editorWidth, 50 * metrics.lineSpacing()));
-    m_splitter->setSizes({width() - editorWidth, editorWidth});
+    fitToScreen(*this, QSize(130 * character + editorWidth, 50 * metrics.lineSpacing()));
+    // On a small screen the editor yields first, down to its minimum.
+    const int editorShare = std::clamp(width() / 3, m_editor->minimumWidth(), editorWidth);
+    m_splitter->setSizes({width() - editorShare, editorShare});
     m_guard->restore();
 }
 

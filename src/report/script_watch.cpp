@@ -132,20 +132,16 @@ void ScriptWatch::watchLoop()
         m_wake.wait_for(lock, kPollInterval);
         if (m_finishing)
             break;
-        Stop stop = Stop::None;
         // A dialog open during the preparation (KReport's question about a script
         // error) waits for the user, not for the script.
-        if (m_openDialogs > 0) {
+        if (m_openDialogs > 0)
             m_lastProgress = std::chrono::steady_clock::now();
-        } else if (std::chrono::steady_clock::now() - m_lastProgress > m_bounds.stall) {
-            stop = Stop::Stalled;
-        } else {
-            lock.unlock();
-            const std::int64_t grown = residentMemoryBytes() - startMemory;
-            lock.lock();
-            if (grown > m_bounds.memoryBytes)
-                stop = Stop::TooMuchMemory;
-        }
+        const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                 m_lastProgress);
+        lock.unlock();
+        const std::int64_t grown = residentMemoryBytes() - startMemory;
+        lock.lock();
+        const Stop stop = judgeScript(silent, grown, m_bounds);
         // Until the engine is known there is nothing to interrupt; it is found at the
         // data source's next call.
         if (stop != Stop::None && m_engine) {
@@ -154,6 +150,17 @@ void ScriptWatch::watchLoop()
             return;
         }
     }
+}
+
+ScriptWatch::Stop judgeScript(std::chrono::milliseconds silent, std::int64_t grown, const ScriptBounds& bounds)
+{
+    if (silent > bounds.stall)
+        return ScriptWatch::Stop::Stalled;
+    // Growth while the data source is asked for things is the report's own pages; growth
+    // while it is left alone is the script's.
+    if (grown > bounds.memoryBytes && silent >= kScriptQuietForMemory)
+        return ScriptWatch::Stop::TooMuchMemory;
+    return ScriptWatch::Stop::None;
 }
 
 ScriptWatch::Stop ScriptWatch::finish()

@@ -8,7 +8,8 @@
 //  - a stall bound: how long the preparation may go without asking the data source
 //    for anything (KReport asks it before every item it outputs, so only a script
 //    that does not finish stays silent that long);
-//  - a memory bound: how much the process may grow during the preparation.
+//  - a memory bound: how much the process may grow during the preparation while the
+//    data source is left alone (a large report grows while it asks for its records).
 // When one is passed the watch interrupts the engine (QJSEngine::setInterrupted, which
 // may be called from any thread); every further evaluation fails at once, the data
 // source reports no more records, and KReport's own question about script errors is
@@ -19,6 +20,8 @@
 // object), looked up on the GUI thread whenever KReport calls the data source. The
 // object belongs to the engine and is deleted while the engine shuts down; from then
 // on the watch no longer touches the engine.
+#include "report/script_bounds.h"
+
 #include <KReportDataSource>
 
 #include <QObject>
@@ -33,11 +36,6 @@
 
 class KReportPreRenderer;
 class QJSEngine;
-
-struct ScriptBounds {
-    std::chrono::milliseconds stall{10000};
-    std::int64_t memoryBytes = std::int64_t(1024) * 1024 * 1024;
-};
 
 // The process's resident memory in bytes (0 where it cannot be read).
 std::int64_t residentMemoryBytes();
@@ -89,3 +87,10 @@ private:
     Stop m_stop = Stop::None;
     std::thread m_thread;
 };
+
+// How long the data source must be left alone before growth counts as the script's.
+inline constexpr std::chrono::milliseconds kScriptQuietForMemory{100};
+
+// The watch's decision: the preparation has not asked its data source for anything
+// for `silent`, and the process has grown by `grown` bytes since it began.
+ScriptWatch::Stop judgeScript(std::chrono::milliseconds silent, std::int64_t grown, const ScriptBounds& bounds);

@@ -47,7 +47,8 @@ protected:
         QApplication::sendEvent(view, &move);
     }
 
-    // The first plate of the prepared pages, drawn on an image of its own size.
+    // The first plate of the prepared pages, as drawn: in pixels of the pictures'
+    // own resolution.
     QImage firstPlate()
     {
         const ORODocument* doc = report().preparedDocument();

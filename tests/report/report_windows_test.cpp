@@ -197,7 +197,7 @@ TEST_F(ReportWindows, DesignerOnASmallTemplateFitsTheScreenAndGivesCanvasAndEdit
         const int character = QFontMetrics(window.font()).averageCharWidth();
         const QWidget* canvas = window.canvasArea();
         const QWidget* editor = window.propertyEditor();
-        EXPECT_GE(editor->width(), 24 * character);
+        EXPECT_GE(editor->width(), 28 * character);
         EXPECT_GT(canvas->width(), editor->width());
         EXPECT_TRUE(window.canvasArea()->isAncestorOf(window.designer()));
         // Canvas and editor take the window's height but for the toolbars and buttons.

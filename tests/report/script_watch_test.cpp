@@ -158,6 +158,34 @@ TEST_F(ScriptWatchTest, OrdinaryScriptErrorsKeepTheirQuestionAndTheUserMayTakeTi
     EXPECT_EQ(previews, 1);
 }
 
+TEST(ScriptJudgement, StallsAndGrowthWhileTheDataSourceIsLeftAlone)
+{
+    using std::chrono::milliseconds;
+    ScriptBounds bounds;
+    bounds.stall = milliseconds(5000);
+    bounds.memoryBytes = 1000;
+    struct Case {
+        int silentMs;
+        std::int64_t grown;
+        ScriptWatch::Stop stop;
+    };
+    const Case cases[] = {
+        {0, 0, ScriptWatch::Stop::None},
+        {5000, 0, ScriptWatch::Stop::None},          // at the bound
+        {5001, 0, ScriptWatch::Stop::Stalled},       // past it
+        {5001, 5000, ScriptWatch::Stop::Stalled},    // a stall is named first
+        {99, 5000, ScriptWatch::Stop::None},         // growing while asking for records
+        {100, 5000, ScriptWatch::Stop::TooMuchMemory},
+        {100, 1000, ScriptWatch::Stop::None},        // at the memory bound
+        {3000, -200, ScriptWatch::Stop::None},       // shrinking
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(judgeScript(milliseconds(c.silentMs), c.grown, bounds), c.stop)
+            << c.silentMs << " ms silent, " << c.grown << " bytes grown";
+    }
+    EXPECT_EQ(ScriptBounds().stall, milliseconds(5000));
+}
+
 TEST(ResidentMemory, IsReadAndGrowsWithAllocations)
 {
     const std::int64_t before = residentMemoryBytes();

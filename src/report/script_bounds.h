@@ -1,0 +1,12 @@
+#pragma once
+// How long and how large the script of a report may run while the report is prepared
+// (see script_watch.h).
+#include <chrono>
+#include <cstdint>
+
+struct ScriptBounds {
+    // Longest time the preparation may go without asking its data source for anything.
+    std::chrono::milliseconds stall{5000};
+    // Most the process may grow while the report is prepared.
+    std::int64_t memoryBytes = std::int64_t(1024) * 1024 * 1024;
+};

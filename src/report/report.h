@@ -55,8 +55,8 @@ public:
     // Prints the prepared pages (a copy of them, so printing can repeat).
     void printPreparedReport(QPrinter& printer) const;
 
-    // The picture hook's drawing of the plate (the main window's DrawPortfolio). It gets
-    // the picture object's size in pixels at 96 per inch (picture_resolution.h).
+    // The picture hook's drawing of the plate (the main window draws its portfolio). It
+    // gets the picture object's size in pixels at 96 per inch (picture_resolution.h).
     PlateDrawer OnEnterRect;
 
     // The bounds for the template's script while a report is prepared.

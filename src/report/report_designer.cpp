@@ -5,6 +5,8 @@
 #include "report/report_errors.h"
 #include "report/window_fit.h"
 
+#include "files/file_error.h"
+
 #include <KPropertyEditorView>
 #include <KReportDesigner>
 
@@ -148,7 +150,7 @@ void ReportDesignerWindow::save()
     QSaveFile file(m_path);
     const QByteArray bytes = designBytes();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ReportSaveError(tr("Cannot save the report %1: %2").arg(m_path, file.errorString()));
+        throw ReportSaveError(files::unableToCreateMessage(m_path) + QStringLiteral(": ") + file.errorString());
     m_designer->setModified(false);
 }
 

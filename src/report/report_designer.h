@@ -39,7 +39,8 @@ public:
     QAction* saveAction() const { return m_save; }
     const QString& path() const { return m_path; }
 
-    // Writes the design to the template file; throws ReportSaveError on failure.
+    // Writes the design to the template file in one replacement; throws ReportSaveError
+    // with the file-creation message and the reason on failure.
     void save();
     // The design as KReport describes it, the bytes that save() writes.
     QByteArray designBytes() const;

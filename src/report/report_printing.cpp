@@ -3,9 +3,12 @@
 #include "report/plate_picture.h"
 #include "report/report_errors.h"
 
+#include "files/file_error.h"
+
 #include <KReportRenderObjects>
 #include <KReportRendererBase>
 
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 
@@ -38,6 +41,12 @@ void printPreparedDocument(const ORODocument& document, QPrinter& printer)
 
 void savePreparedDocumentAsPdf(const ORODocument& document, const QString& path)
 {
+    {
+        // The printer only says that it could not start; the file says why.
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw ReportSaveError(files::unableToCreateMessage(path) + QStringLiteral(": ") + file.errorString());
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);

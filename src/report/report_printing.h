@@ -11,5 +11,6 @@ class QPrinter;
 // it, keeps working. Throws ReportPrintError when the renderer fails.
 void printPreparedDocument(const ORODocument& document, QPrinter& printer);
 
-// Prints `document` into a PDF file at `path` (the preview's save as PDF).
+// Prints `document` into a PDF file at `path` (the preview's save as PDF). A file that
+// cannot be written throws ReportSaveError with the file-creation message and the reason.
 void savePreparedDocumentAsPdf(const ORODocument& document, const QString& path);

@@ -32,6 +32,25 @@ std::int64_t residentMemoryBytes()
     return numbers.at(1).trimmed().toLongLong() * static_cast<std::int64_t>(sysconf(_SC_PAGESIZE));
 }
 
+// One record without columns: what KReport walks when a report has no data source,
+// given here so that the watch sees the walk all the same.
+class SingleEmptyRecord : public KReportDataSource {
+public:
+    bool open() override { return true; }
+    bool close() override { return true; }
+    bool moveNext() override { return false; }
+    bool movePrevious() override { return false; }
+    bool moveFirst() override { return true; }
+    bool moveLast() override { return true; }
+    qint64 at() const override { return 0; }
+    qint64 recordCount() const override { return 1; }
+    int fieldNumber(const QString&) const override { return -1; }
+    QStringList fieldNames() const override { return {}; }
+    QVariant value(int) const override { return QVariant(); }
+    QVariant value(const QString&) const override { return QVariant(); }
+    QStringList dataSourceNames() const override { return {}; }
+};
+
 // Forwards every call to the report's own source; each call is a sign of progress.
 class ScriptWatch::WatchedSource : public KReportDataSource {
 public:
@@ -100,7 +119,7 @@ ScriptWatch::~ScriptWatch()
 std::unique_ptr<KReportDataSource> ScriptWatch::wrapSource(std::unique_ptr<KReportDataSource> source)
 {
     if (!source)
-        return nullptr;
+        source = std::make_unique<SingleEmptyRecord>();
     return std::make_unique<WatchedSource>(*this, std::move(source));
 }
 

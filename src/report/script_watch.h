@@ -53,7 +53,8 @@ public:
     ScriptWatch(const ScriptWatch&) = delete;
     ScriptWatch& operator=(const ScriptWatch&) = delete;
 
-    // A data source that forwards to `source` and lets the watch see progress.
+    // A data source that forwards to `source` and lets the watch see progress. Without
+    // a source it walks one record without columns, as KReport does then.
     std::unique_ptr<KReportDataSource> wrapSource(std::unique_ptr<KReportDataSource> source);
 
     // Stops the watching thread and the answering of KReport's questions; returns why

@@ -7,6 +7,8 @@
 //  - document type declarations and entity references (report templates use
 //    neither, and entity expansion can blow a small file up to gigabytes);
 //  - elements nested deeper than kTemplateMaxDepth;
+//  - positions, sizes and margins beyond kTemplateMaxLengthPoints, and kept images
+//    of more than kTemplateMaxImagePixels (KReport lays out and decodes them whole);
 //  - text that is not well-formed XML (the parser's message, line and column);
 //  - sections KReport's designer cannot show: one without a type, one of a type
 //    KReport does not know, and one where its type does not belong (a detail section
@@ -18,6 +20,12 @@
 
 // Deepest element nesting accepted. KReport writes templates about eight levels deep.
 inline constexpr int kTemplateMaxDepth = 100;
+
+// Longest length accepted: 200 inches, far beyond any paper (A0 is 47 inches high).
+inline constexpr double kTemplateMaxLengthPoints = 14400.0;
+
+// Largest image a template may keep, in pixels (about 160 MB decoded).
+inline constexpr double kTemplateMaxImagePixels = 40.0e6;
 
 // Throws ReportTemplateError (report_template.h) for the faults listed above.
 void checkTemplateStructure(const QByteArray& bytes);

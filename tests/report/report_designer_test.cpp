@@ -2,6 +2,7 @@
 #include "report/kreport_setup.h"
 #include "report/report.h"
 #include "report/report_designer.h"
+#include "report/report_errors.h"
 #include "report/report_template.h"
 
 #include "report/report_fixtures.h"
@@ -247,7 +248,15 @@ TEST_F(Designer, SaveFailureIsReported)
     report.LoadFromFile(dir.filePath("missing-folder/default.lrf"));
     report.runDesigner = [&](ReportDesignerWindow& window) {
         insertItem(*window.designer(), "label");
-        EXPECT_THROW(window.save(), std::runtime_error);
+        std::string message;
+        try {
+            window.save();
+        } catch (const ReportSaveError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, QStringLiteral("Unable to create file \"%1\": No such file or directory")
+                               .arg(dir.filePath("missing-folder/default.lrf"))
+                               .toStdString());
         EXPECT_TRUE(window.designer()->isModified());
         window.askSaveChanges = [](QWidget*) { return QMessageBox::Discard; };
     };

@@ -175,6 +175,22 @@ TEST_F(ReportWindows, SaveAsPdfWithoutExtensionWritesAPdfFile)
     EXPECT_FALSE(QFile::exists(dir.filePath("Upper.PDF.pdf")));
 }
 
+TEST_F(ReportWindows, SaveAsPdfIntoAFolderThatCannotTakeItSaysWhy)
+{
+    prepareOnePage();
+    report.runPreview = [&](ReportPreviewDialog& preview) {
+        const QString path = dir.filePath("missing folder/report");
+        std::string message;
+        try {
+            preview.saveAsPdf(path);
+        } catch (const std::exception& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, QStringLiteral("Unable to create file \"%1.pdf\": No such file or directory").arg(path).toStdString());
+    };
+    report.ShowPreparedReport(nullptr);
+}
+
 TEST(PdfExtension, IsAddedOnlyWhenMissing)
 {
     EXPECT_EQ(withPdfExtension("/tmp/report"), "/tmp/report.pdf");

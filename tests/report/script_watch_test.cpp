@@ -115,6 +115,29 @@ TEST_F(ScriptWatchTest, EndlessLoopsAreStoppedWithAMessageAndNoPreview)
     }
 }
 
+TEST_F(ScriptWatchTest, ReportWithoutDataSourceIsWatchedToo)
+{
+    load(fieldItem("loop", "=while (true) {}", 0, 0, 100), labelItem("l", "once", 0, 0, 100));
+    ModalAnswerer fallback(std::chrono::milliseconds(2000));
+    std::string message;
+    try {
+        report.PrepareReport(nullptr);
+    } catch (const ReportPrintError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, kStalled);
+
+    // Without a script, the detail is output once, as for one record.
+    load({}, labelItem("l", "once", 0, 0, 100));
+    report.PrepareReport(nullptr);
+    ASSERT_EQ(report.preparedPageCount(), 1);
+    int texts = 0;
+    const OROPage* page = report.preparedDocument()->page(0);
+    for (int i = 0; i < page->primitiveCount(); ++i)
+        texts += dynamic_cast<const OROTextBox*>(page->primitive(i)) ? 1 : 0;
+    EXPECT_EQ(texts, 1);
+}
+
 TEST_F(ScriptWatchTest, AllocationLoopIsStoppedBeforeItEndsTheProgram)
 {
     report.scriptBounds.stall = std::chrono::milliseconds(60000);

@@ -9,9 +9,13 @@
 
 #include <KReportDesigner>
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace {
 
@@ -182,6 +186,112 @@ TEST(TemplateCheck, RefusesAbsurdSizes)
     QByteArray huge = withBody(detailBlock());
     huge.insert(huge.indexOf("<report:body>"), QByteArray(files::kTemplateMaxBytes, ' '));
     EXPECT_EQ(checkMessage(huge), "The report template is larger than 16 MiB.");
+}
+
+TEST(TemplateCheck, RefusesAbsurdLengths)
+{
+    auto withSectionHeight = [](const char* height) {
+        return withBody(QStringLiteral("<report:section report:section-type=\"header-page-any\" svg:height=\"%1\"/>")
+                            .arg(QLatin1String(height)) +
+                        detailBlock());
+    };
+    struct Case {
+        const char* height;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"20pt", false},   {"14400pt", false}, {"199in", false},   {"5000mm", false}, {"-50pt", false},
+        {"abc", false},    {"", false},        {"14401pt", true},  {"1e9pt", true},   {"1e9", true},
+        {"201in", true},   {"1e400pt", true},  {"-1e9cm", true},   {"1201pi", true},  {"600dm", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        const std::string message = checkMessage(withSectionHeight(c.height));
+        if (c.refused)
+            EXPECT_EQ(message, QStringLiteral("The report template gives svg:height the length \"%1\", more than "
+                                              "14400 pt (line 5).")
+                                   .arg(QLatin1String(c.height))
+                                   .toStdString());
+        else
+            EXPECT_EQ(message, "");
+    }
+    // Margins and positions are lengths too.
+    const QByteArray margin =
+        "<report:content xmlns:report=\"r\" xmlns:fo=\"f\">\n<report:page-style report:page-size=\"A4\""
+        " fo:margin-left=\"-1e9pt\">predefined</report:page-style><report:body/></report:content>";
+    EXPECT_EQ(checkMessage(margin), "The report template gives fo:margin-left the length \"-1e9pt\", more than "
+                                    "14400 pt (line 2).");
+    const QString item = QStringLiteral("<report:label report:caption=\"x\" svg:x=\"1e12pt\" svg:y=\"0pt\"/>");
+    EXPECT_NE(checkMessage(withBody(detailBlock(QStringLiteral("<report:section report:section-type=\"detail\">") +
+                                                item + QStringLiteral("</report:section>"))))
+                  .find("svg:x"),
+              std::string::npos);
+}
+
+namespace {
+
+std::uint32_t crc32(const QByteArray& bytes)
+{
+    std::uint32_t crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(std::uint32_t value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>((value >> (24 - 8 * i)) & 0xff);
+    return bytes;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
+{
+    const QByteArray body = type + data;
+    return bigEndian(static_cast<std::uint32_t>(data.size())) + body + bigEndian(crc32(body));
+}
+
+// A PNG file that declares `width` x `height` pixels but holds no pixel data: its
+// header is all a reader needs to tell the size.
+QByteArray pngHeaderOnly(std::uint32_t width, std::uint32_t height)
+{
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) +
+           pngChunk("IHDR", bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\0\0\0", 5)) +
+           pngChunk("IDAT", QByteArray()) + pngChunk("IEND", QByteArray());
+}
+
+QByteArray withImage(const QByteArray& imageBytes)
+{
+    return withBody(detailBlock(QStringLiteral("<report:section report:section-type=\"detail\" svg:height=\"60pt\">"
+                                               "<report:image report:name=\"i\" svg:width=\"50pt\" svg:height=\"50pt\">\n"
+                                               "<report:inline-image-data>%1</report:inline-image-data>"
+                                               "</report:image></report:section>")
+                                    .arg(QString::fromLatin1(imageBytes.toBase64()))));
+}
+
+} // namespace
+
+TEST(TemplateCheck, RefusesKeptImagesTooLargeToDecode)
+{
+    // 30,000 x 30,000 pixels would take 3.6 GB once decoded, from a few MB of file.
+    EXPECT_EQ(checkMessage(withImage(pngHeaderOnly(30000, 30000))),
+              "The report template holds an image of 30000 x 30000 pixels, more than 40 million (line 6).");
+
+    // An image of a sane size, as the designer keeps a picture, passes.
+    QImage logo(120, 80, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    EXPECT_EQ(checkMessage(withImage(png)), "");
+    EXPECT_EQ(checkMessage(withImage(pngHeaderOnly(6000, 6000))), "");
+    // Data that is no image is left to KReport, which shows nothing for it.
+    EXPECT_EQ(checkMessage(withImage("not an image")), "");
 }
 
 // Print and the designer load the template through the same check: a bad section

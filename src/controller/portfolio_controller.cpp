@@ -72,12 +72,12 @@ void PortfolioController::save()
 
 // A table that opened although something in it was amiss (a header counting more
 // records than the file holds) is open with what could be read; the user is told
-// what, once the open has completed.
+// which table and what, once the open has completed.
 void PortfolioController::tellWhatTheOpenFound()
 {
     const QString warning = m_table->openWarning();
     if (!warning.isEmpty())
-        m_view.showMessage(warning);
+        m_view.showMessage(QStringLiteral("File ") + m_table->tablePath() + QStringLiteral(": ") + warning);
 }
 
 void PortfolioController::saveAs(const QString& path)

@@ -249,7 +249,11 @@ void tearLastRecord(const QString& tablePath)
     ASSERT_TRUE(testing_support::writeFileBytes(tablePath, bytes));
 }
 
-const QString kTwoOfThree = QStringLiteral("The table declares 3 records but holds only 2 whole records.");
+// The message for a table at this path that counts 3 records and holds 2.
+QString twoOfThree(const QString& tablePath)
+{
+    return "File " + tablePath + ": The table declares 3 records but holds only 2 whole records.";
+}
 
 } // namespace
 
@@ -262,7 +266,7 @@ TEST_F(ControllerTest, ATornTableOpensWithWhatItHoldsAfterAMessageOnEveryPathTha
 
     // Start-up.
     ASSERT_TRUE(c.start(path("work.prt")));
-    EXPECT_EQ(header.messages, std::vector<QString>{kTwoOfThree});
+    EXPECT_EQ(header.messages, std::vector<QString>{twoOfThree(path("work.dbf"))});
     EXPECT_EQ(c.table().recordCount(), 2);
     EXPECT_EQ(listTitles(), (QStringList{"High", "Low"}));
     EXPECT_EQ(c.figureTexts().workLoad, "24");
@@ -275,7 +279,7 @@ TEST_F(ControllerTest, ATornTableOpensWithWhatItHoldsAfterAMessageOnEveryPathTha
     // Save as opens the copy, which holds the same bytes.
     c.saveAs(path("copy.prt"));
     EXPECT_EQ(c.table().tablePath(), path("copy.dbf"));
-    EXPECT_EQ(header.messages, std::vector<QString>{kTwoOfThree});
+    EXPECT_EQ(header.messages, std::vector<QString>{twoOfThree(path("copy.dbf"))});
 
     // Open.
     header.messages.clear();
@@ -284,14 +288,14 @@ TEST_F(ControllerTest, ATornTableOpensWithWhatItHoldsAfterAMessageOnEveryPathTha
     ASSERT_TRUE(c.load(path("whole.prt")));
     EXPECT_TRUE(header.messages.empty()) << "a whole table opens without a word";
     ASSERT_TRUE(c.load(path("work.prt")));
-    EXPECT_EQ(header.messages, std::vector<QString>{kTwoOfThree});
+    EXPECT_EQ(header.messages, std::vector<QString>{twoOfThree(path("work.dbf"))});
     EXPECT_EQ(c.table().recordCount(), 2);
 
     // New Portfolio loads the torn default table, then empties it: the count is
     // true again and a later open says nothing.
     header.messages.clear();
     ASSERT_TRUE(c.startNewPortfolio(path("work.prt")));
-    EXPECT_EQ(header.messages, std::vector<QString>{kTwoOfThree});
+    EXPECT_EQ(header.messages, std::vector<QString>{twoOfThree(path("work.dbf"))});
     EXPECT_TRUE(c.table().isEmpty());
     header.messages.clear();
     ASSERT_TRUE(c.load(path("work.prt")));

@@ -3,6 +3,9 @@
 #include "modal_answers.h"
 #include "test_startup_support.h"
 
+#include "text/date_format.h"
+#include "text/today.h"
+
 #include <QApplication>
 
 #include "ui/project_dialog.h"
@@ -242,6 +245,7 @@ TEST_F(StartupTest, APortfolioFileThatIsAFifoIsRefusedAndTheWindowStillOpens)
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("default.prt"))));
     ASSERT_EQ(::mkfifo(path(QStringLiteral("default.prt")).toLocal8Bit().constData(), 0600), 0);
     const ScopedErrorPrompt realErrorBox{nullptr};
+    const ScopedToday today(QDate(2031, 5, 17));
     QStringList mainWindowShownAtBox;
     MessageBoxAnswerer boxes([&](QMessageBox& box) {
         bool shown = false;
@@ -276,5 +280,7 @@ TEST_F(StartupTest, APortfolioFileThatIsAFifoIsRefusedAndTheWindowStillOpens)
     EXPECT_TRUE(window.close());
     EXPECT_EQ(boxes.texts.size(), 2);
     EXPECT_EQ(closedSignals, 1);
-    EXPECT_TRUE(readFile(QStringLiteral("default.prt")).startsWith("[Portfolio]\n"));
+    // The boxes as the refused load left them: no title, the layout's period, today.
+    EXPECT_EQ(readFile(QStringLiteral("default.prt")),
+              "[Portfolio]\nPeriod=40\nDate=" + formatPortfolioDate(QDate(2031, 5, 17)).toUtf8() + "\nView=0\n");
 }

@@ -15,7 +15,7 @@ using startup_testing::StartupTest;
 
 namespace {
 
-const QString kTwoOfThree = QStringLiteral("The table declares 3 records but holds only 2 whole records.");
+const char kTwoOfThree[] = ": The table declares 3 records but holds only 2 whole records.";
 
 // Three records in the header, the third cut off in its middle with the end mark.
 QByteArray tornTable()
@@ -36,6 +36,9 @@ protected:
         writeFile(name + ".prt", "[Portfolio]\nTitle=Torn\nPeriod=40\nDate=03/07/24\nView=0\n");
         writeFile(name + ".dbf", tornTable());
     }
+
+    // The message for the table beside the portfolio `name`.
+    QString twoOfThree(const QString& name) const { return "File " + path(name + ".dbf") + kTwoOfThree; }
 
     int shownRows(MainWindow& window) { return findByRole(window, role::grid)->model()->rowCount(); }
 
@@ -58,7 +61,7 @@ TEST_F(TornTable, AtStartUpTheWholeRecordsAreShownAfterTheMessage)
 {
     writeTornPortfolio("default");
     MainWindow& window = startAndShow();
-    EXPECT_EQ(boxes.texts, QStringList{kTwoOfThree});
+    EXPECT_EQ(boxes.texts, QStringList{twoOfThree("default")});
     EXPECT_EQ(modalBoxes, 1);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(window.windowTitle(), "Quillon [" + path("default.prt") + "]");
@@ -78,7 +81,7 @@ TEST_F(TornTable, OpenSaysItAndAWholeTableOpensWithoutAWord)
     findByRole(window, role::open)->trigger();
     ASSERT_TRUE(answer->seen);
     ASSERT_FALSE(answer->stayedOpen);
-    EXPECT_EQ(boxes.texts, QStringList{kTwoOfThree});
+    EXPECT_EQ(boxes.texts, QStringList{twoOfThree("torn")});
     EXPECT_EQ(modalBoxes, 1);
     EXPECT_EQ(window.windowTitle(), "Quillon [" + path("torn.prt") + "]");
     EXPECT_EQ(shownRows(window), 2);
@@ -92,7 +95,7 @@ TEST_F(TornTable, NewPortfolioSaysItBeforeTheDefaultTableIsEmptied)
     ASSERT_EQ(boxes.texts.size(), 1);
 
     findByRole(window, role::newPortfolio)->trigger();
-    EXPECT_EQ(boxes.texts, (QStringList{kTwoOfThree, kTwoOfThree}));
+    EXPECT_EQ(boxes.texts, (QStringList{twoOfThree("default"), twoOfThree("default")}));
     EXPECT_EQ(modalBoxes, 2);
     EXPECT_EQ(rowsAtBox.back(), 2);
     EXPECT_EQ(shownRows(window), 0);

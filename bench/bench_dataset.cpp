@@ -6,6 +6,7 @@
 #include "bench_tables.h"
 
 #include "data/dataset.h"
+#include "plan/project_list_text.h"
 #include "plan/recalc.h"
 
 #include <QFile>
@@ -171,6 +172,19 @@ void BM_Load(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The clipboard's text of the whole table, on an open table.
+void BM_ClipboardText(benchmark::State& state)
+{
+    auto table = benchProjectTable(benchTable(int(state.range(0))));
+    table->open();
+    const QStringList titles = {QStringLiteral("Priority"), QStringLiteral("Project Title"),
+                                QStringLiteral("Level of Effort (hours)"), QStringLiteral("Complexity Factor"),
+                                QStringLiteral("Stress Level"), QStringLiteral("Notes")};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(projectListText(*table, titles).size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_LocateLastIdentifier(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -193,6 +207,7 @@ BENCHMARK(BM_WalkOfAnOpenTable) QUILLON_SIZES;
 BENCHMARK(BM_PostAndRecalculation) QUILLON_SIZES;
 BENCHMARK(BM_Recalculation) QUILLON_SIZES;
 BENCHMARK(BM_Load) QUILLON_SIZES;
+BENCHMARK(BM_ClipboardText) QUILLON_SIZES;
 BENCHMARK(BM_LocateLastIdentifier) QUILLON_SIZES;
 
 } // namespace

@@ -1,7 +1,9 @@
 // The benchmarks' entry: a GUI application without a display (the plate measures
 // text), the usual console output, and at the end a table of the ratios that the
 // goals are stated in, each taken between results of this same run (the medians
-// when repetitions are asked for, otherwise the single results).
+// when repetitions are asked for, otherwise the single results). Measure with a
+// Release build:
+//   quillon_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
@@ -41,6 +43,7 @@ public:
         const Ratio ratios[] = {
             {"plate, 1,000 projects / 7 projects", "BM_PlateDraw/1000", "BM_PlateDraw/7", 0, "<= 2"},
             {"plate, 100,000 projects in 16.7 ms frames", "BM_PlateDraw/100000", nullptr, 1000.0 / 60.0, "<= 3"},
+            {"pointer hit test, 100,000 projects, in frames", "BM_PointerMove/100000", nullptr, 1000.0 / 60.0, "-"},
             {"post + recalculation / open + walk, 100k", "BM_PostAndRecalculation/100000", "BM_OpenAndWalk/100000", 0, "<= 3"},
             {"post + recalculation, 100k, in frames", "BM_PostAndRecalculation/100000", nullptr, 1000.0 / 60.0, "<= 1 (stretch)"},
             {"load / shapelib open + walk, 100k", "BM_Load/100000", "BM_ShapelibOpenAndWalk/100000", 0, "<= 1.2"},

@@ -69,6 +69,20 @@ void BM_PlateDraw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The hit test of one pointer move over the plate of the screen.
+void BM_PointerMove(benchmark::State& state)
+{
+    const ProjectList projects = benchProjects(int(state.range(0)));
+    const PortfolioFigures figures = figuresOf(projects);
+    int y = 0;
+    for (auto _ : state) {
+        y = (y + 7) % 635;
+        benchmark::DoNotOptimize(plate::stripsAt(QSize(1020, 635), &projects, figures, 510, y).size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_PointerMove)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlateDraw)->Arg(7)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

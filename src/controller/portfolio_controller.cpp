@@ -56,12 +56,28 @@ bool PortfolioController::load(const QString& path)
         return false;
     // Hidden files that an interrupted save of ours left beside the portfolio go.
     files::removeStaleTemporaryFiles(QFileInfo(path).absolutePath());
+    tellWhatTheOpenFound();
     return true;
 }
 
 void PortfolioController::save()
 {
+    const QString tableBefore = m_table->active() ? m_table->tablePath() : QString();
     SavePortfolio(m_session);
+    // A save under a new name opens the copy of the table (or, with none open, the
+    // table found beside the new name).
+    if (m_table->active() && m_table->tablePath() != tableBefore)
+        tellWhatTheOpenFound();
+}
+
+// A table that opened although something in it was amiss (a header counting more
+// records than the file holds) is open with what could be read; the user is told
+// which table and what, once the open has completed.
+void PortfolioController::tellWhatTheOpenFound()
+{
+    const QString warning = m_table->openWarning();
+    if (!warning.isEmpty())
+        m_view.showMessage(QStringLiteral("File ") + m_table->tablePath() + QStringLiteral(": ") + warning);
 }
 
 void PortfolioController::saveAs(const QString& path)

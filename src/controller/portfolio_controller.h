@@ -35,10 +35,13 @@ public:
     // the portfolio is loaded (a refused load leaves both as they are).
     bool start(const QString& path);
     // Loads the portfolio file and opens its table; false (after the message) when
-    // the table beside it is missing, and then nothing changes.
+    // the table beside it is missing, and then nothing changes. A table that opens
+    // with fewer whole records than its header counts is shown with what it holds,
+    // after a message saying so.
     bool load(const QString& path);
     // Writes the header values to the current portfolio file; a table that is not
-    // the one beside it is copied there and opened.
+    // the one beside it is copied there and opened (with the same message as a
+    // load when the copy holds fewer whole records than its header counts).
     void save();
     // `path` becomes the current portfolio before the save, also when the save fails.
     void saveAs(const QString& path);
@@ -98,6 +101,7 @@ signals:
     void viewsReleased();
 
 private:
+    void tellWhatTheOpenFound();
     void holdViews();
     void releaseViews();
 

@@ -1,5 +1,6 @@
 #include "controller/record_selection_model.h"
 
+#include "controller/exception_text.h"
 #include "controller/project_table_model.h"
 #include "data/dataset.h"
 
@@ -7,23 +8,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-
 #include <exception>
-
-namespace {
-
-QString messageOf(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
-} // namespace
 
 RecordSelectionModel::RecordSelectionModel(ProjectTableModel& model, QObject* parent)
     : QItemSelectionModel(&model, parent), m_model(model), m_table(model.table())
@@ -49,7 +34,7 @@ void RecordSelectionModel::setCurrentIndex(const QModelIndex& index, QItemSelect
             m_table.setRecNo(index.row());
         } catch (...) {
             followTable();
-            emit moveRefused(messageOf(std::current_exception()));
+            emit moveRefused(exceptionMessage(std::current_exception()));
             return;
         }
     }

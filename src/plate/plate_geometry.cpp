@@ -39,17 +39,19 @@ namespace {
 // as well so that a long list of huge strips cannot overflow.
 std::int64_t saturatedAdd(std::int64_t a, std::int64_t b)
 {
-    const long double sum = static_cast<long double>(a) + static_cast<long double>(b);
-    if (sum >= kSaturation)
-        return static_cast<std::int64_t>(kSaturation);
-    if (sum <= -kSaturation)
-        return -static_cast<std::int64_t>(kSaturation);
-    return a + b;
+    constexpr auto limit = static_cast<std::int64_t>(kSaturation);
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return a > 0 ? limit : -limit;
+    return std::clamp(sum, -limit, limit);
 }
 
 } // namespace
 
-PlateGeometry computePlate(QSize canvasSize, const ProjectList* projects, const PortfolioFigures& figures)
+namespace {
+
+// Everything of the layout but the strips.
+PlateGeometry layOutBlock(QSize canvasSize, const PortfolioFigures& figures)
 {
     PlateGeometry g;
     g.canvas = canvasSize;
@@ -75,25 +77,38 @@ PlateGeometry computePlate(QSize canvasSize, const ProjectList* projects, const 
         g.areaLeft = g.plateLeft - shift;
         g.areaTop = g.plateTop - shift;
     }
+    return g;
+}
 
+// The strip of a project of `hours` whose top lies `stripTop` below the block's.
+StripGeometry layOutStrip(const PlateGeometry& g, std::int64_t stripTop, double hours)
+{
+    StripGeometry s;
+    s.stripTop = stripTop;
+    // The product is rounded straight from extended precision: rounding it to a
+    // double first would turn 10 x 0.05 into an exact half and lose the pixel.
+    const long double height = static_cast<long double>(g.scale) * static_cast<long double>(hours);
+    s.stripBottom = saturatedAdd(stripTop, roundHalfEven(height));
+    s.rect.left = toCoordinate(g.areaLeft);
+    s.rect.top = toCoordinate(saturatedAdd(g.areaTop, s.stripTop));
+    s.rect.right = toCoordinate(saturatedAdd(g.areaLeft, g.areaSize));
+    s.rect.bottom = toCoordinate(saturatedAdd(g.areaTop, s.stripBottom));
+    s.labelled = s.height() > kLabelThreshold;
+    return s;
+}
+
+} // namespace
+
+PlateGeometry computePlate(QSize canvasSize, const ProjectList* projects, const PortfolioFigures& figures)
+{
+    PlateGeometry g = layOutBlock(canvasSize, figures);
     if (!projects)
         return g;
     g.strips.reserve(projects->size());
     std::int64_t stripTop = 0;
-    for (const auto& project : *projects) {
-        StripGeometry s;
-        s.stripTop = stripTop;
-        // The product is rounded straight from extended precision: rounding it to a
-        // double first would turn 10 x 0.05 into an exact half and lose the pixel.
-        const long double height = static_cast<long double>(g.scale) * static_cast<long double>(project.hours);
-        s.stripBottom = saturatedAdd(stripTop, roundHalfEven(height));
-        s.rect.left = toCoordinate(g.areaLeft);
-        s.rect.top = toCoordinate(saturatedAdd(g.areaTop, s.stripTop));
-        s.rect.right = toCoordinate(saturatedAdd(g.areaLeft, g.areaSize));
-        s.rect.bottom = toCoordinate(saturatedAdd(g.areaTop, s.stripBottom));
-        s.labelled = s.height() > kLabelThreshold;
-        g.strips.push_back(s);
-        stripTop = s.stripBottom;
+    for (const Project& project : *projects) {
+        g.strips.push_back(layOutStrip(g, stripTop, project.hours));
+        stripTop = g.strips.back().stripBottom;
     }
     return g;
 }
@@ -104,6 +119,26 @@ HoveredStrips stripsAt(const PlateGeometry& plate, int x, int y)
     for (std::size_t i = 0; i < plate.strips.size(); ++i) {
         if (plate.strips[i].rect.holds(x, y))
             hit.push_back(i);
+    }
+    return hit;
+}
+
+HoveredStrips stripsAt(QSize canvasSize, const ProjectList* projects, const PortfolioFigures& figures, int x, int y)
+{
+    HoveredStrips hit;
+    if (!projects)
+        return hit;
+    const PlateGeometry g = layOutBlock(canvasSize, figures);
+    // Every strip spans the block's width: a point beside it is in none of them.
+    const StripGeometry first = layOutStrip(g, 0, 0.0);
+    if (!(first.rect.left < x && x < first.rect.right))
+        return hit;
+    std::int64_t stripTop = 0;
+    for (std::size_t i = 0; i < projects->size(); ++i) {
+        const StripGeometry s = layOutStrip(g, stripTop, (*projects)[i].hours);
+        if (s.rect.holds(x, y))
+            hit.push_back(i);
+        stripTop = s.stripBottom;
     }
     return hit;
 }

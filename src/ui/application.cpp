@@ -64,17 +64,6 @@ void showProgramMessage(const QString& text)
     messagePrompt()(text);
 }
 
-QString exceptionMessage(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 void reportCurrentException()
 {
     reportError(exceptionMessage(std::current_exception()));

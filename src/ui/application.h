@@ -7,6 +7,8 @@
 // the handler's edge; QuillonApplication::notify catches whatever escapes event
 // delivery itself (paint, mouse and key events). Nothing ends the program by
 // itself, and nothing is swallowed without a message.
+#include "controller/exception_text.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -31,9 +33,6 @@ ProgramEnd setProgramEnd(ProgramEnd end);
 using MessagePrompt = std::function<void(const QString& text)>;
 MessagePrompt setMessagePrompt(MessagePrompt prompt);
 void showProgramMessage(const QString& text);
-
-// The user-facing text of an exception (UTF-8 what(), or a generic text).
-QString exceptionMessage(const std::exception_ptr& error);
 
 // Shows the exception in flight (call inside a catch block) and ends the program
 // when the user chooses so.

@@ -5,6 +5,7 @@
 #include "controller/record_selection_model.h"
 #include "data/dataset.h"
 #include "files/regular_file.h"
+#include "plate/plate_colors.h"
 #include "ui/application.h"
 #include "ui/closing_prompt.h"
 #include "ui/field_binding.h"
@@ -24,6 +25,8 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QWindow>
+
+#include <utility>
 
 // The header boxes as the portfolio load and save see them.
 class MainWindow::HeaderValues : public PortfolioView {
@@ -141,6 +144,14 @@ void MainWindow::applyLayoutSettings()
     }
     // The title has no length limit.
     m_ui->portfolioTitleEdit->setMaxLength(std::numeric_limits<int>::max());
+
+    // The priority legend's swatches show the strips' own colours.
+    const std::pair<QFrame*, int> swatches[] = {{m_ui->highSwatch, 1}, {m_ui->mediumSwatch, 2}, {m_ui->lowSwatch, 3}};
+    for (const auto& [swatch, priority] : swatches) {
+        QPalette palette = swatch->palette();
+        palette.setColor(QPalette::Window, QColor(plate::stripColor(priority)));
+        swatch->setPalette(palette);
+    }
 
     // The client area below the menu bar is 1024 by 768 and cannot be resized; the
     // menu bar lies inside the window, which grows by its height.

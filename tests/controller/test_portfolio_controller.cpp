@@ -233,3 +233,97 @@ TEST_F(ControllerTest, AProjectWhosePostFailsStaysPendingUntilSavedOrDiscarded)
     EXPECT_EQ(c.table().recordCount(), 3);
     EXPECT_EQ(listTitles(), (QStringList{"High", "Medium", "Low"}));
 }
+
+// --- a table whose header counts more records than the file holds ----------------------
+
+namespace {
+
+// Cuts the table file inside its last record, end mark included, as an append that
+// was interrupted leaves it: the header still counts that record.
+void tearLastRecord(const QString& tablePath)
+{
+    QByteArray bytes = testing_support::readFileBytes(tablePath);
+    ASSERT_GT(bytes.size(), 12);
+    const int recordLength = int(static_cast<unsigned char>(bytes[10])) | int(static_cast<unsigned char>(bytes[11])) << 8;
+    bytes.chop(1 + recordLength - recordLength / 2);
+    ASSERT_TRUE(testing_support::writeFileBytes(tablePath, bytes));
+}
+
+// The message for a table at this path that counts 3 records and holds 2.
+QString twoOfThree(const QString& tablePath)
+{
+    return "File " + tablePath + ": The table declares 3 records but holds only 2 whole records.";
+}
+
+} // namespace
+
+TEST_F(ControllerTest, ATornTableOpensWithWhatItHoldsAfterAMessageOnEveryPathThatOpensIt)
+{
+    writePortfolio(kThreeProjects);
+    tearLastRecord(path("work.dbf"));
+    controller = std::make_unique<PortfolioController>(header);
+    PortfolioController& c = *controller;
+
+    // Start-up.
+    ASSERT_TRUE(c.start(path("work.prt")));
+    EXPECT_EQ(header.messages, std::vector<QString>{twoOfThree(path("work.dbf"))});
+    EXPECT_EQ(c.table().recordCount(), 2);
+    EXPECT_EQ(listTitles(), (QStringList{"High", "Low"}));
+    EXPECT_EQ(c.figureTexts().workLoad, "24");
+
+    // Save under the same name opens nothing: no second message.
+    header.messages.clear();
+    c.save();
+    EXPECT_TRUE(header.messages.empty());
+
+    // Save as opens the copy, which holds the same bytes.
+    c.saveAs(path("copy.prt"));
+    EXPECT_EQ(c.table().tablePath(), path("copy.dbf"));
+    EXPECT_EQ(header.messages, std::vector<QString>{twoOfThree(path("copy.dbf"))});
+
+    // Open.
+    header.messages.clear();
+    writeTable(QStringLiteral("whole.dbf"), kThreeProjects);
+    ASSERT_TRUE(testing_support::writeFileBytes(path("whole.prt"), "[Portfolio]\nTitle=Whole\n"));
+    ASSERT_TRUE(c.load(path("whole.prt")));
+    EXPECT_TRUE(header.messages.empty()) << "a whole table opens without a word";
+    ASSERT_TRUE(c.load(path("work.prt")));
+    EXPECT_EQ(header.messages, std::vector<QString>{twoOfThree(path("work.dbf"))});
+    EXPECT_EQ(c.table().recordCount(), 2);
+
+    // New Portfolio loads the torn default table, then empties it: the count is
+    // true again and a later open says nothing.
+    header.messages.clear();
+    ASSERT_TRUE(c.startNewPortfolio(path("work.prt")));
+    EXPECT_EQ(header.messages, std::vector<QString>{twoOfThree(path("work.dbf"))});
+    EXPECT_TRUE(c.table().isEmpty());
+    header.messages.clear();
+    ASSERT_TRUE(c.load(path("work.prt")));
+    EXPECT_TRUE(header.messages.empty());
+}
+
+TEST_F(ControllerTest, TheMessageComesOnceTheTableIsOpenAndRecalculated)
+{
+    writePortfolio(kThreeProjects);
+    tearLastRecord(path("work.dbf"));
+    // The view notes what the controller holds when the message is shown.
+    struct NotingView : HeaderValues {
+        void showMessage(const QString& text) override
+        {
+            HeaderValues::showMessage(text);
+            if (controller) {
+                tableOpen = controller->table().active();
+                listed = controller->projects() ? int(controller->projects()->size()) : -1;
+            }
+        }
+        PortfolioController* controller = nullptr;
+        bool tableOpen = false;
+        int listed = -1;
+    } view;
+    PortfolioController c(view);
+    view.controller = &c;
+    ASSERT_TRUE(c.start(path("work.prt")));
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_TRUE(view.tableOpen);
+    EXPECT_EQ(view.listed, 2);
+}

@@ -1,7 +1,7 @@
 #include "data_fixture.h"
 
+#include "common/format_guards.h"
 #include "common/test_support.h"
-#include "text/format_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -489,7 +489,8 @@ TEST_F(ProjectTableTest, HoursTextForms)
         EXPECT_EQ(f("HOURS").displayText(), QString::fromLatin1(c.display));
         EXPECT_EQ(table->displayTextAt(table->recNo(), QStringLiteral("HOURS")), QString::fromLatin1(c.display));
     }
-    formatSettings().decimalSeparator = QLatin1Char(',');
+    // A comma for this part only, also when an assertion below ends the test.
+    const testing_support::ScopedDecimalSeparator comma(QLatin1Char(','));
     table->first();
     table->next();
     EXPECT_EQ(f("HOURS").asString(), QStringLiteral("7,5"));
@@ -498,7 +499,6 @@ TEST_F(ProjectTableTest, HoursTextForms)
     f("HOURS").setAsString(QStringLiteral("12,5"));
     EXPECT_EQ(f("HOURS").asFloat(), 12.5);
     EXPECT_EQ(errorOf([&] { f("HOURS").setAsString(QStringLiteral("12.5")); }), QStringLiteral("\"12.5\" is not a valid float"));
-    formatSettings().decimalSeparator = QLatin1Char('.');
 }
 
 TEST_F(ProjectTableTest, IntegerWrittenToHoursIsStoredAsADouble)
@@ -826,6 +826,11 @@ TEST(DataSetPaths, FolderAndTableNameFollowTheTableComponent)
 {
     QTemporaryDir program;
     const QString programFolder = program.path() + QLatin1Char('/');
+    // The program folder is process-wide: no program folder again after the test,
+    // also when an assertion ends it early.
+    struct NoProgramFolderAfterwards {
+        ~NoProgramFolderAfterwards() { DataSet::setDefaultFolder(QString()); }
+    } const resetFolder;
     DataSet::setDefaultFolder(programFolder);
     DataSet t;
 

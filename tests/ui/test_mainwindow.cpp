@@ -3,6 +3,7 @@
 #include "test_startup_support.h"
 
 #include "text/date_format.h"
+#include "text/today.h"
 #include "ui/plate_view.h"
 
 #include <QAction>
@@ -189,6 +190,7 @@ TEST_F(StartupTest, AFailingSaveKeepsTheWindowOpenAndALaterCloseSavesAgain)
 TEST_F(StartupTest, AfterAStartWithoutTheTableTheCloseSavesTheBoxesAsTheyStand)
 {
     writeFile(QStringLiteral("default.prt"), "[Portfolio]\nTitle=Kept\n");
+    const ScopedToday today(QDate(2031, 5, 17));
     MainWindow& window = startAndShow();
     ASSERT_EQ(messages.size(), 1u);
 
@@ -196,8 +198,10 @@ TEST_F(StartupTest, AfterAStartWithoutTheTableTheCloseSavesTheBoxesAsTheyStand)
     EXPECT_TRUE(window.close());
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(closedSignals, 1);
-    // The refused load put nothing in the boxes: no title, the layout's period.
-    EXPECT_TRUE(readFile(QStringLiteral("default.prt")).startsWith("[Portfolio]\nPeriod=40\nDate="));
+    // The refused load put nothing in the boxes: no title, the layout's period, and
+    // the empty date box reads as today.
+    EXPECT_EQ(readFile(QStringLiteral("default.prt")),
+              "[Portfolio]\nPeriod=40\nDate=" + formatPortfolioDate(QDate(2031, 5, 17)).toUtf8() + "\nView=0\n");
 }
 
 // --- errors that escape handlers -----------------------------------------------------------

@@ -1,6 +1,10 @@
 // Start-up: program folder, window creation order, the start-up load, the plate's
 // picture and the About page.
+#include "modal_answers.h"
 #include "test_startup_support.h"
+
+#include "text/date_format.h"
+#include "text/today.h"
 
 #include <QApplication>
 
@@ -229,4 +233,54 @@ TEST_F(StartupTest, APictureOrPageThatIsNoRegularFileIsRefusedWithoutWaiting)
     // Start-up went on.
     EXPECT_EQ(findByRole(window, role::workload)->text(), QStringLiteral("4"));
     EXPECT_TRUE(window.isVisible());
+}
+
+// A FIFO named as the default portfolio: nothing waits for a writer. The error box
+// (shown for real, answered from a timer) names the file and the reason, the window
+// opens as after a refused load, and a close cannot save over the FIFO: the window
+// stays open until the name is free again.
+TEST_F(StartupTest, APortfolioFileThatIsAFifoIsRefusedAndTheWindowStillOpens)
+{
+    writeDefaultPortfolio({{1, QStringLiteral("A"), 4.0}});
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("default.prt"))));
+    ASSERT_EQ(::mkfifo(path(QStringLiteral("default.prt")).toLocal8Bit().constData(), 0600), 0);
+    const ScopedErrorPrompt realErrorBox{nullptr};
+    const ScopedToday today(QDate(2031, 5, 17));
+    QStringList mainWindowShownAtBox;
+    MessageBoxAnswerer boxes([&](QMessageBox& box) {
+        bool shown = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown = shown || (qobject_cast<MainWindow*>(w) && w->isVisible());
+        mainWindowShownAtBox << (shown ? "shown" : "not shown");
+        return box.button(QMessageBox::Ok); // go on
+    });
+
+    MainWindow& window = startAndShow();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Unable to open file"))) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].contains(path(QStringLiteral("default.prt"))));
+    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("not a regular file")));
+    EXPECT_EQ(mainWindowShownAtBox, QStringList{"not shown"});
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillon Portfolio"));
+    EXPECT_EQ(findByRole(window, role::workload)->text(), QStringLiteral("123"));
+    EXPECT_FALSE(window.portfolio().table().active());
+
+    EXPECT_FALSE(window.close());
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_TRUE(boxes.texts[1].contains(QStringLiteral("not a regular file"))) << boxes.texts[1].toStdString();
+    EXPECT_TRUE(window.isVisible());
+    struct stat info {};
+    ASSERT_EQ(::stat(path(QStringLiteral("default.prt")).toLocal8Bit().constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "nothing replaced the FIFO";
+
+    // Once the name is free, the close saves and ends.
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("default.prt"))));
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(closedSignals, 1);
+    // The boxes as the refused load left them: no title, the layout's period, today.
+    EXPECT_EQ(readFile(QStringLiteral("default.prt")),
+              "[Portfolio]\nPeriod=40\nDate=" + formatPortfolioDate(QDate(2031, 5, 17)).toUtf8() + "\nView=0\n");
 }

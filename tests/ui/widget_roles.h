@@ -59,6 +59,9 @@ inline constexpr Role<QLabel> workloadLabel{"workloadLabel"};
 inline constexpr Role<QLabel> capacityLabel{"capacityLabel"};
 inline constexpr Role<QLabel> headerPicture{"headerPicture"};
 inline constexpr Role<QGroupBox> priorityLegend{"priorityLegend"};
+inline constexpr Role<QFrame> highSwatch{"highSwatch"};
+inline constexpr Role<QFrame> mediumSwatch{"mediumSwatch"};
+inline constexpr Role<QFrame> lowSwatch{"lowSwatch"};
 
 // --- the main window: pages, plate, list ---------------------------------------------
 inline constexpr Role<QTabWidget> pages{"pages"};

@@ -35,7 +35,7 @@ QPicture platePicture(QSize size, const PlateDrawer& draw)
     return picture;
 }
 
-bool frReportEnterRect(OROPage& page, int index, const PlateDrawer& draw)
+bool drawPlateIntoPicture(OROPage& page, int index, const PlateDrawer& draw)
 {
     auto* image = dynamic_cast<OROImage*>(page.primitive(index));
     if (!image)
@@ -57,7 +57,7 @@ int applyPictureHook(ORODocument& document, const PlateDrawer& draw)
     for (int p = 0; p < document.pageCount(); ++p) {
         OROPage* page = document.page(p);
         for (int i = 0; i < page->primitiveCount(); ++i) {
-            if (frReportEnterRect(*page, i, draw))
+            if (drawPlateIntoPicture(*page, i, draw))
                 ++count;
         }
     }

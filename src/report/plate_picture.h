@@ -32,7 +32,7 @@ QPicture platePicture(QSize size, const PlateDrawer& draw);
 // The hook for one output: when primitive `index` of `page` is a picture object's
 // output, it is replaced by the plate at its size and position. Returns whether it
 // was one.
-bool frReportEnterRect(OROPage& page, int index, const PlateDrawer& draw);
+bool drawPlateIntoPicture(OROPage& page, int index, const PlateDrawer& draw);
 
 // Runs the hook over every output of every page; returns how many pictures it drew.
 int applyPictureHook(ORODocument& document, const PlateDrawer& draw);

@@ -21,29 +21,29 @@ double kreportPixelsPerInch()
     return KReportItemBase::sceneSize(QSizeF(72.0, 72.0)).width();
 }
 
-frReport::frReport(QObject* parent) : QObject(parent)
+PortfolioReport::PortfolioReport(QObject* parent) : QObject(parent)
 {
     runPreview = [](ReportPreviewDialog& dialog) { dialog.exec(); };
     runDesigner = [](ReportDesignerWindow& window) { window.exec(); };
 }
 
-frReport::~frReport() = default;
+PortfolioReport::~PortfolioReport() = default;
 
-void frReport::LoadFromFile(const QString& path)
+void PortfolioReport::loadTemplate(const QString& path)
 {
     QDomDocument loaded = loadReportTemplate(path); // throws before anything changes
     m_template = loaded;
     m_fileName = path;
 }
 
-void frReport::dropPreparation()
+void PortfolioReport::dropPreparation()
 {
     m_prepared = nullptr;
     m_preRenderer.reset(); // before the watch its data source refers to
     m_scriptWatch.reset();
 }
 
-bool frReport::PrepareReport(std::unique_ptr<KReportDataSource> source)
+bool PortfolioReport::prepare(std::unique_ptr<KReportDataSource> source)
 {
     dropPreparation();
     if (m_template.isNull())
@@ -79,16 +79,16 @@ bool frReport::PrepareReport(std::unique_ptr<KReportDataSource> source)
     }
     m_prepared = m_preRenderer->document();
     if (m_prepared)
-        applyPictureHook(*m_prepared, drawerAtPictureResolution(OnEnterRect, kreportPixelsPerInch()));
+        applyPictureHook(*m_prepared, drawerAtPictureResolution(plateDrawer, kreportPixelsPerInch()));
     return finished;
 }
 
-int frReport::preparedPageCount() const
+int PortfolioReport::preparedPageCount() const
 {
     return m_prepared ? m_prepared->pageCount() : 0;
 }
 
-void frReport::ShowPreparedReport(QWidget* parent)
+void PortfolioReport::showPreview(QWidget* parent)
 {
     if (preparedPageCount() == 0)
         return;
@@ -97,7 +97,7 @@ void frReport::ShowPreparedReport(QWidget* parent)
         runPreview(dialog);
 }
 
-void frReport::DesignReport(QWidget* parent, std::unique_ptr<KReportDataSource> fields)
+void PortfolioReport::openDesigner(QWidget* parent, std::unique_ptr<KReportDataSource> fields)
 {
     QDomDocument design = m_template.isNull() ? blankReportTemplate() : m_template.cloneNode(true).toDocument();
     ensureDetailSection(design);
@@ -106,7 +106,7 @@ void frReport::DesignReport(QWidget* parent, std::unique_ptr<KReportDataSource> 
         runDesigner(window);
 }
 
-void frReport::printPreparedReport(QPrinter& printer) const
+void PortfolioReport::printPreparedReport(QPrinter& printer) const
 {
     if (m_prepared)
         printPreparedDocument(*m_prepared, printer);

@@ -1,8 +1,8 @@
 #pragma once
-// `frReport`: the report component of the main window, over KReport.
+// The portfolio report: the report component of the main window, over KReport.
 //
-// One pass of a command: LoadFromFile, then PrepareReport and ShowPreparedReport, or
-// DesignReport. The template is checked before any KReport object sees it (see
+// One pass of a command: loadTemplate, then prepare and showPreview, or
+// openDesigner. The template is checked before any KReport object sees it (see
 // report_template.h); preparation makes a new pre-renderer every time (KReport's is
 // single-use) and runs the picture hook on every picture object's output.
 #include "report/plate_picture.h"
@@ -24,16 +24,16 @@ class ReportDesignerWindow;
 class ReportPreviewDialog;
 class ScriptWatch;
 
-class frReport : public QObject {
+class PortfolioReport : public QObject {
     Q_OBJECT
 public:
-    explicit frReport(QObject* parent = nullptr);
-    ~frReport() override;
+    explicit PortfolioReport(QObject* parent = nullptr);
+    ~PortfolioReport() override;
 
     // Replaces the report held by the template at `path`; a missing file gives an empty
     // report without a message. Throws ReportTemplateError for a file that is not a
     // template (nothing changes then).
-    void LoadFromFile(const QString& path);
+    void loadTemplate(const QString& path);
     const QString& fileName() const { return m_fileName; }
     bool hasReport() const { return !m_template.isNull(); }
     const QDomDocument& templateDocument() const { return m_template; }
@@ -42,22 +42,22 @@ public:
     // report prepares no pages. Returns KReport's result. The template's script runs
     // under `scriptBounds` (script_watch.h); a script stopped there throws
     // ReportPrintError with the reason, and no pages are kept.
-    bool PrepareReport(std::unique_ptr<KReportDataSource> source);
+    bool prepare(std::unique_ptr<KReportDataSource> source);
     int preparedPageCount() const;
     const ORODocument* preparedDocument() const { return m_prepared; }
 
     // The modal preview of the prepared pages; none when there are no pages.
-    void ShowPreparedReport(QWidget* parent);
+    void showPreview(QWidget* parent);
     // The modal designer on the report held (one blank page when there is none);
     // `fields` offers the columns for fields.
-    void DesignReport(QWidget* parent, std::unique_ptr<KReportDataSource> fields);
+    void openDesigner(QWidget* parent, std::unique_ptr<KReportDataSource> fields);
 
     // Prints the prepared pages (a copy of them, so printing can repeat).
     void printPreparedReport(QPrinter& printer) const;
 
     // The picture hook's drawing of the plate (the main window draws its portfolio). It
     // gets the picture object's size in pixels at 96 per inch (picture_resolution.h).
-    PlateDrawer OnEnterRect;
+    PlateDrawer plateDrawer;
 
     // The bounds for the template's script while a report is prepared.
     ScriptBounds scriptBounds;

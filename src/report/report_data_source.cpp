@@ -2,7 +2,7 @@
 
 #include "data/dataset.h"
 
-frDBDataSet::frDBDataSet(DataSet* table, Walk walk) : m_table(table), m_walk(walk)
+ProjectTableReportSource::ProjectTableReportSource(DataSet* table, Walk walk) : m_table(table), m_walk(walk)
 {
     if (m_walk == Walk::Records && m_table && !m_table->active())
         throw DataSetError(QString::fromLatin1(kInactiveDataSetMessage));
@@ -12,25 +12,25 @@ frDBDataSet::frDBDataSet(DataSet* table, Walk walk) : m_table(table), m_walk(wal
     }
 }
 
-frDBDataSet::~frDBDataSet() = default;
+ProjectTableReportSource::~ProjectTableReportSource() = default;
 
-bool frDBDataSet::usable() const
+bool ProjectTableReportSource::usable() const
 {
     return m_walk == Walk::Records && m_table && m_table->active();
 }
 
-bool frDBDataSet::open()
+bool ProjectTableReportSource::open()
 {
     // The table is the program's and stays open; a closed one simply has no records.
     return true;
 }
 
-bool frDBDataSet::close()
+bool ProjectTableReportSource::close()
 {
     return true;
 }
 
-bool frDBDataSet::moveFirst()
+bool ProjectTableReportSource::moveFirst()
 {
     if (!usable())
         return false;
@@ -38,7 +38,7 @@ bool frDBDataSet::moveFirst()
     return !m_table->eof();
 }
 
-bool frDBDataSet::moveNext()
+bool ProjectTableReportSource::moveNext()
 {
     if (!usable())
         return false;
@@ -48,7 +48,7 @@ bool frDBDataSet::moveNext()
     return !m_table->eof();
 }
 
-bool frDBDataSet::movePrevious()
+bool ProjectTableReportSource::movePrevious()
 {
     if (!usable() || m_table->recNo() <= 0)
         return false;
@@ -56,7 +56,7 @@ bool frDBDataSet::movePrevious()
     return true;
 }
 
-bool frDBDataSet::moveLast()
+bool ProjectTableReportSource::moveLast()
 {
     if (!usable() || m_table->recordCount() == 0)
         return false;
@@ -64,27 +64,27 @@ bool frDBDataSet::moveLast()
     return true;
 }
 
-qint64 frDBDataSet::at() const
+qint64 ProjectTableReportSource::at() const
 {
     return usable() ? m_table->recNo() : -1;
 }
 
-qint64 frDBDataSet::recordCount() const
+qint64 ProjectTableReportSource::recordCount() const
 {
     return usable() ? m_table->recordCount() : 0;
 }
 
-int frDBDataSet::fieldNumber(const QString& field) const
+int ProjectTableReportSource::fieldNumber(const QString& field) const
 {
     return m_names.indexOf(field);
 }
 
-QStringList frDBDataSet::fieldNames() const
+QStringList ProjectTableReportSource::fieldNames() const
 {
     return m_names;
 }
 
-QVariant frDBDataSet::value(int pos) const
+QVariant ProjectTableReportSource::value(int pos) const
 {
     if (!usable() || pos < 0 || pos >= m_names.size() || m_table->recNo() < 0)
         return QVariant();
@@ -94,17 +94,17 @@ QVariant frDBDataSet::value(int pos) const
     return field.displayText();
 }
 
-QVariant frDBDataSet::value(const QString& field) const
+QVariant ProjectTableReportSource::value(const QString& field) const
 {
     return value(fieldNumber(field));
 }
 
-QStringList frDBDataSet::dataSourceNames() const
+QStringList ProjectTableReportSource::dataSourceNames() const
 {
     return {};
 }
 
-QString frDBDataSet::sourceName() const
+QString ProjectTableReportSource::sourceName() const
 {
     return QStringLiteral("tblProjects");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// `frDBDataSet`: the project table as KReport's data source. A detail section that
+// The project table as KReport's data source. A detail section that
 // runs over it gets one pass per record in the table's own (file) order; the walk
 // moves the table's current record and leaves the last record current.
 #include <KReportDataSource>
@@ -8,7 +8,7 @@
 
 class DataSet;
 
-class frDBDataSet : public KReportDataSource {
+class ProjectTableReportSource : public KReportDataSource {
 public:
     // Records: the report walks the table. ColumnsOnly: the designer's list of columns,
     // which must never move the table's current record.
@@ -18,8 +18,8 @@ public:
     // records needs the table open: over a closed one (a failed Open leaves it so) this
     // throws DataSetError with the inactive-dataset message, so that Print ends with
     // that error instead of a report without rows. The column list needs no open table.
-    explicit frDBDataSet(DataSet* table, Walk walk = Walk::Records);
-    ~frDBDataSet() override;
+    explicit ProjectTableReportSource(DataSet* table, Walk walk = Walk::Records);
+    ~ProjectTableReportSource() override;
 
     bool open() override;
     bool close() override;

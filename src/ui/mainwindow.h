@@ -14,7 +14,7 @@
 #include <memory>
 
 class DataSource;
-class frReport;
+class PortfolioReport;
 class PortfolioController;
 class PortfolioView;
 class ProjectDialog;
@@ -39,7 +39,7 @@ public:
     PortfolioController& portfolio() { return *m_portfolio; }
     ProjectDialog& projectDialog() { return *m_dialog; }
     ProjectListWindow& projectListWindow() { return *m_listWindow; }
-    frReport& report();
+    PortfolioReport& report();
     // The header values as the portfolio load and save read and write them.
     PortfolioView& headerValues();
 

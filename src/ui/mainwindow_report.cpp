@@ -15,7 +15,7 @@
 // The report component lives with the window; its data source is made for each
 // command, since KReport takes over the data source it is given.
 struct MainWindow::ReportParts {
-    frReport report;
+    PortfolioReport report;
 };
 
 void MainWindow::ReportPartsDeleter::operator()(ReportParts* parts) const
@@ -23,7 +23,7 @@ void MainWindow::ReportPartsDeleter::operator()(ReportParts* parts) const
     delete parts;
 }
 
-frReport& MainWindow::report()
+PortfolioReport& MainWindow::report()
 {
     return m_reportParts->report;
 }
@@ -34,7 +34,7 @@ void MainWindow::setupReport()
     // The picture hook: the whole portfolio, drawn at the picture object's size, the
     // strips under the pointer in their hovered look. Drawing a picture changes
     // nothing the screen's plate or the pointer uses.
-    m_reportParts->report.OnEnterRect = [this](QPainter& painter, QSize size, bool firstDrawing) {
+    m_reportParts->report.plateDrawer = [this](QPainter& painter, QSize size, bool firstDrawing) {
         plate::PlateInput input;
         input.projects = m_portfolio->projects();
         input.hovered = &m_ui->plateView->hoveredStrips();
@@ -47,19 +47,19 @@ void MainWindow::setupReport()
 
 void MainWindow::printPortfolio()
 {
-    frReport& component = report();
-    component.LoadFromFile(programFolder() + QStringLiteral("default.lrf"));
+    PortfolioReport& component = report();
+    component.loadTemplate(programFolder() + QStringLiteral("default.lrf"));
     {
         // The report walks the table record by record; the list catches up once.
         const PortfolioController::ViewHold hold(*m_portfolio);
-        component.PrepareReport(std::make_unique<frDBDataSet>(&m_portfolio->table()));
+        component.prepare(std::make_unique<ProjectTableReportSource>(&m_portfolio->table()));
     }
-    component.ShowPreparedReport(this);
+    component.showPreview(this);
 }
 
 void MainWindow::designReport()
 {
-    frReport& component = report();
-    component.LoadFromFile(programFolder() + QStringLiteral("default.lrf"));
-    component.DesignReport(this, std::make_unique<frDBDataSet>(&m_portfolio->table(), frDBDataSet::Walk::ColumnsOnly));
+    PortfolioReport& component = report();
+    component.loadTemplate(programFolder() + QStringLiteral("default.lrf"));
+    component.openDesigner(this, std::make_unique<ProjectTableReportSource>(&m_portfolio->table(), ProjectTableReportSource::Walk::ColumnsOnly));
 }

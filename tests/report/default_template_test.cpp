@@ -36,16 +36,16 @@ TEST(DefaultTemplate, PrintsThePlateAndEveryProjectWithHeadingsAndPageNumbers)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    frReport report;
-    report.LoadFromFile(testing_support::sourcePath("defaults/default.lrf"));
+    PortfolioReport report;
+    report.loadTemplate(testing_support::sourcePath("defaults/default.lrf"));
     ASSERT_TRUE(report.hasReport());
     int plates = 0;
-    report.OnEnterRect = [&](QPainter& painter, QSize size, bool) {
+    report.plateDrawer = [&](QPainter& painter, QSize size, bool) {
         ++plates;
         EXPECT_NEAR(size.width(), 400, 20); // 300 pt at the layout's resolution
         painter.fillRect(QRect(QPoint(0, 0), size), Qt::blue);
     };
-    report.PrepareReport(projects(60));
+    report.prepare(projects(60));
     ASSERT_GE(report.preparedPageCount(), 2);
     EXPECT_EQ(plates, 1);
 

@@ -37,7 +37,7 @@ protected:
         return window;
     }
 
-    frReport& report() { return mainWindow->report(); }
+    PortfolioReport& report() { return mainWindow->report(); }
 
     // A pointer move over the screen's plate, as the desktop delivers it.
     static void moveOnPlate(MainWindow& window, QPoint at)

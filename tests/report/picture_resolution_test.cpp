@@ -140,14 +140,14 @@ void checkShippedTemplatePicture()
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    frReport report;
-    report.LoadFromFile(testing_support::sourcePath("defaults/default.lrf"));
+    PortfolioReport report;
+    report.loadTemplate(testing_support::sourcePath("defaults/default.lrf"));
     QVector<QSize> sizes;
-    report.OnEnterRect = [&](QPainter& painter, QSize size, bool first) {
+    report.plateDrawer = [&](QPainter& painter, QSize size, bool first) {
         sizes << size;
         squarePlate(painter, size, first);
     };
-    report.PrepareReport(std::make_unique<VectorSource>(QStringList{"TITLE"}, QVector<QVariantList>{{"Alpha"}}));
+    report.prepare(std::make_unique<VectorSource>(QStringList{"TITLE"}, QVector<QVariantList>{{"Alpha"}}));
     ASSERT_EQ(sizes, QVector<QSize>{QSize(400, 400)});
 
     // The prepared picture, drawn over its object's rectangle in layout pixels: no

@@ -58,7 +58,7 @@ protected:
 
     QTemporaryDir dir;
     QString path;
-    frReport report;
+    PortfolioReport report;
 };
 
 } // namespace
@@ -83,9 +83,9 @@ TEST(KReportSetup, FirstUseLeavesIconThemeAndSettingsAlone)
     EXPECT_TRUE(QFile::exists(":/icons/breeze/actions/22/kreport-label-element.svg"));
 
     // Nor does a designer window change them.
-    frReport report;
+    PortfolioReport report;
     report.runDesigner = [](ReportDesignerWindow& window) { window.show(); };
-    report.DesignReport(nullptr, columns());
+    report.openDesigner(nullptr, columns());
     EXPECT_EQ(QIcon::themeName(), "quillon-test-theme");
     EXPECT_FALSE(QFile::exists(settings)) << settings.toStdString();
 
@@ -96,7 +96,7 @@ TEST(KReportSetup, FirstUseLeavesIconThemeAndSettingsAlone)
 
 TEST_F(Designer, OpensOnOneBlankPageWhenTheTemplateIsMissing)
 {
-    report.LoadFromFile(path);
+    report.loadTemplate(path);
     bool ran = false;
     report.runDesigner = [&](ReportDesignerWindow& window) {
         ran = true;
@@ -106,7 +106,7 @@ TEST_F(Designer, OpensOnOneBlankPageWhenTheTemplateIsMissing)
         EXPECT_FALSE(designer->isModified());
         EXPECT_EQ(window.path(), path);
     };
-    report.DesignReport(nullptr, columns());
+    report.openDesigner(nullptr, columns());
     EXPECT_TRUE(ran);
     EXPECT_FALSE(QFile::exists(path)) << "closing without saving writes nothing";
 }
@@ -115,7 +115,7 @@ TEST_F(Designer, OpensTheShippedTemplateWithItsSectionsAndItems)
 {
     ASSERT_TRUE(testing_support::writeFileBytes(
         path, testing_support::readFileBytes(testing_support::sourcePath("defaults/default.lrf"))));
-    report.LoadFromFile(path);
+    report.loadTemplate(path);
     report.runDesigner = [&](ReportDesignerWindow& window) {
         window.show();
         KReportDesigner* designer = window.designer();
@@ -125,12 +125,12 @@ TEST_F(Designer, OpensTheShippedTemplateWithItsSectionsAndItems)
         EXPECT_TRUE(design.contains("report:name=\"plate\"")) << "the plate's picture object";
         EXPECT_TRUE(design.contains("PRIORITY_NAME"));
     };
-    report.DesignReport(nullptr, columns());
+    report.openDesigner(nullptr, columns());
 }
 
 TEST_F(Designer, OffersItemKindsWithIconsColumnsAndProperties)
 {
-    report.LoadFromFile(path);
+    report.loadTemplate(path);
     report.runDesigner = [&](ReportDesignerWindow& window) {
         window.show();
         QStringList kinds;
@@ -153,12 +153,12 @@ TEST_F(Designer, OffersItemKindsWithIconsColumnsAndProperties)
             EXPECT_EQ(window.propertyEditor()->propertySet(), selected);
         }
     };
-    report.DesignReport(nullptr, columns());
+    report.openDesigner(nullptr, columns());
 }
 
 TEST_F(Designer, SavesTheDesignAndTheSavedFilePrints)
 {
-    report.LoadFromFile(path);
+    report.loadTemplate(path);
     report.runDesigner = [&](ReportDesignerWindow& window) {
         ASSERT_NE(insertItem(*window.designer(), "label"), nullptr);
         ASSERT_NE(insertItem(*window.designer(), "image"), nullptr);
@@ -167,15 +167,15 @@ TEST_F(Designer, SavesTheDesignAndTheSavedFilePrints)
         window.reject(); // nothing left to ask about
         EXPECT_FALSE(window.isVisible());
     };
-    report.DesignReport(nullptr, columns());
+    report.openDesigner(nullptr, columns());
     ASSERT_TRUE(QFile::exists(path));
 
-    frReport printing;
-    printing.LoadFromFile(path);
+    PortfolioReport printing;
+    printing.loadTemplate(path);
     ASSERT_TRUE(printing.hasReport());
     int drawings = 0;
-    printing.OnEnterRect = [&](QPainter&, QSize, bool) { ++drawings; };
-    printing.PrepareReport(columns());
+    printing.plateDrawer = [&](QPainter&, QSize, bool) { ++drawings; };
+    printing.prepare(columns());
     EXPECT_EQ(printing.preparedPageCount(), 1);
     EXPECT_EQ(drawings, 1); // the image of the single detail row
 }
@@ -184,7 +184,7 @@ TEST_F(Designer, ClosingWithUnsavedChangesAsksAndDiscardKeepsTheFile)
 {
     const QByteArray original = makeTemplate({}, fieldItem("f", "TITLE", 0, 0, 200), {});
     ASSERT_TRUE(testing_support::writeFileBytes(path, original));
-    report.LoadFromFile(path);
+    report.loadTemplate(path);
     report.runDesigner = [&](ReportDesignerWindow& window) {
         window.show();
         insertItem(*window.designer(), "label");
@@ -199,19 +199,19 @@ TEST_F(Designer, ClosingWithUnsavedChangesAsksAndDiscardKeepsTheFile)
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(asked, 2);
     };
-    report.DesignReport(nullptr, columns());
+    report.openDesigner(nullptr, columns());
     EXPECT_EQ(testing_support::readFileBytes(path), original);
 }
 
 TEST_F(Designer, SaveFromTheQuestionWritesTheFile)
 {
-    report.LoadFromFile(path);
+    report.loadTemplate(path);
     report.runDesigner = [&](ReportDesignerWindow& window) {
         insertItem(*window.designer(), "text");
         window.askSaveChanges = [](QWidget*) { return QMessageBox::Save; };
         window.reject();
     };
-    report.DesignReport(nullptr, columns());
+    report.openDesigner(nullptr, columns());
     const QDomDocument saved = parseReportTemplate(testing_support::readFileBytes(path));
     EXPECT_TRUE(saved.toString().contains("report:text"));
 }
@@ -226,9 +226,9 @@ TEST_F(Designer, DesignWithoutDetailSectionGetsOneAndSaves)
         "<report:section report:section-type=\"header-page-any\" svg:height=\"50pt\"/>"
         "</report:body></report:content>";
     ASSERT_TRUE(testing_support::writeFileBytes(path, headerOnly));
-    report.LoadFromFile(path);
+    report.loadTemplate(path);
     report.runDesigner = [&](ReportDesignerWindow& window) { window.save(); };
-    report.DesignReport(nullptr, columns());
+    report.openDesigner(nullptr, columns());
     const QString saved = QString::fromUtf8(testing_support::readFileBytes(path));
     EXPECT_TRUE(saved.contains("header-page-any"));
     EXPECT_TRUE(saved.contains("report:detail"));
@@ -240,12 +240,12 @@ TEST_F(Designer, NamespacedTemplateWithOtherPrefixesIsRefusedNotCrashing)
     // file is not one of its templates.
     ASSERT_TRUE(testing_support::writeFileBytes(
         path, "<r:content xmlns:r=\"http://kexi-project.org/report/2.0\"><r:body/></r:content>"));
-    EXPECT_THROW(report.LoadFromFile(path), ReportTemplateError);
+    EXPECT_THROW(report.loadTemplate(path), ReportTemplateError);
 }
 
 TEST_F(Designer, SaveFailureIsReported)
 {
-    report.LoadFromFile(dir.filePath("missing-folder/default.lrf"));
+    report.loadTemplate(dir.filePath("missing-folder/default.lrf"));
     report.runDesigner = [&](ReportDesignerWindow& window) {
         insertItem(*window.designer(), "label");
         std::string message;
@@ -260,5 +260,5 @@ TEST_F(Designer, SaveFailureIsReported)
         EXPECT_TRUE(window.designer()->isModified());
         window.askSaveChanges = [](QWidget*) { return QMessageBox::Discard; };
     };
-    report.DesignReport(nullptr, columns());
+    report.openDesigner(nullptr, columns());
 }

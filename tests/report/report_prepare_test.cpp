@@ -98,7 +98,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    frReport report;
+    PortfolioReport report;
     int drawings = 0;
 };
 
@@ -148,19 +148,19 @@ TEST(PictureHook, PlateIsCentredAndKeptAtItsSizeWhateverTheObjectSize)
 
 TEST_F(ReportPrepare, MissingTemplateGivesNoPagesAndNoPreview)
 {
-    report.LoadFromFile(dir.filePath("default.lrf"));
+    report.loadTemplate(dir.filePath("default.lrf"));
     EXPECT_FALSE(report.hasReport());
-    report.PrepareReport(fiveProjects());
+    report.prepare(fiveProjects());
     EXPECT_EQ(report.preparedPageCount(), 0);
     bool previewed = false;
     report.runPreview = [&](ReportPreviewDialog&) { previewed = true; };
-    report.ShowPreparedReport(nullptr);
+    report.showPreview(nullptr);
     EXPECT_FALSE(previewed);
 }
 
 TEST_F(ReportPrepare, BadTemplatesEndTheCommandAndKeepTheReportHeld)
 {
-    report.LoadFromFile(writeTemplate(makeTemplate({}, fieldItem("f", "TITLE", 0, 0, 200), {})));
+    report.loadTemplate(writeTemplate(makeTemplate({}, fieldItem("f", "TITLE", 0, 0, 200), {})));
     ASSERT_TRUE(report.hasReport());
     const QByteArray good = makeTemplate({}, fieldItem("f", "TITLE", 0, 0, 200), {});
     struct Case {
@@ -170,7 +170,7 @@ TEST_F(ReportPrepare, BadTemplatesEndTheCommandAndKeepTheReportHeld)
     for (const Case& c : {Case{"wrong root", "<report/>"}, {"malformed", "<report:content><a></b></report:content>"},
                           {"truncated", good.left(good.size() - 40)}}) {
         SCOPED_TRACE(c.name);
-        EXPECT_THROW(report.LoadFromFile(writeTemplate(c.bytes)), ReportTemplateError);
+        EXPECT_THROW(report.loadTemplate(writeTemplate(c.bytes)), ReportTemplateError);
         EXPECT_TRUE(report.hasReport());
     }
 }
@@ -180,12 +180,12 @@ TEST_F(ReportPrepare, DetailRowsFollowTheSourceAndEveryPictureOutputGetsThePlate
     const QString header = imageItem("plate", 0, 0, 400, 400);
     const QString detail = fieldItem("title", "TITLE", 0, 0, 200) + fieldItem("hours", "HOURS", 220, 0, 80) +
                            imageItem("small", 320, 0, 20, 20);
-    report.LoadFromFile(writeTemplate(makeTemplate(header, detail, {})));
-    report.OnEnterRect = [&](QPainter& p, QSize s, bool first) {
+    report.loadTemplate(writeTemplate(makeTemplate(header, detail, {})));
+    report.plateDrawer = [&](QPainter& p, QSize s, bool first) {
         ++drawings;
         fakePlate(p, s, first);
     };
-    report.PrepareReport(fiveProjects());
+    report.prepare(fiveProjects());
     ASSERT_EQ(report.preparedPageCount(), 1);
 
     QStringList texts;
@@ -211,9 +211,9 @@ TEST_F(ReportPrepare, DetailRowsFollowTheSourceAndEveryPictureOutputGetsThePlate
 
 TEST_F(ReportPrepare, TemplateWithoutPicturesLeavesTheHookIdle)
 {
-    report.LoadFromFile(writeTemplate(makeTemplate(labelItem("l", "Projects", 0, 0, 200), fieldItem("f", "TITLE", 0, 0, 200), {})));
-    report.OnEnterRect = [&](QPainter&, QSize, bool) { ++drawings; };
-    report.PrepareReport(fiveProjects());
+    report.loadTemplate(writeTemplate(makeTemplate(labelItem("l", "Projects", 0, 0, 200), fieldItem("f", "TITLE", 0, 0, 200), {})));
+    report.plateDrawer = [&](QPainter&, QSize, bool) { ++drawings; };
+    report.prepare(fiveProjects());
     EXPECT_EQ(report.preparedPageCount(), 1);
     EXPECT_EQ(drawings, 0);
 }
@@ -221,16 +221,16 @@ TEST_F(ReportPrepare, TemplateWithoutPicturesLeavesTheHookIdle)
 TEST_F(ReportPrepare, EveryPreparationIsFreshAndSeesTheCurrentTemplate)
 {
     const QString path = writeTemplate(makeTemplate({}, fieldItem("f", "TITLE", 0, 0, 200), {}));
-    report.LoadFromFile(path);
-    report.PrepareReport(fiveProjects());
+    report.loadTemplate(path);
+    report.prepare(fiveProjects());
     ASSERT_EQ(report.preparedPageCount(), 1);
-    report.PrepareReport(fiveProjects()); // a reused pre-renderer would fail or crash here
+    report.prepare(fiveProjects()); // a reused pre-renderer would fail or crash here
     ASSERT_EQ(report.preparedPageCount(), 1);
     EXPECT_EQ(outputsOf(*report.preparedDocument(), 0).size(), 5);
 
     writeTemplate(makeTemplate({}, fieldItem("f", "TITLE", 0, 0, 200) + fieldItem("g", "HOURS", 220, 0, 80), {}));
-    report.LoadFromFile(path);
-    report.PrepareReport(fiveProjects());
+    report.loadTemplate(path);
+    report.prepare(fiveProjects());
     EXPECT_EQ(outputsOf(*report.preparedDocument(), 0).size(), 10);
 }
 
@@ -239,9 +239,9 @@ TEST_F(ReportPrepare, PrintingTwiceFromOnePreparationGivesTwoEqualPdfs)
     const QString header = imageItem("plate", 0, 0, 400, 400);
     const QString detail = fieldItem("title", "TITLE", 0, 0, 200);
     const QString footer = fieldItem("page", "=constants.PageNumber()", 0, 0, 100);
-    report.LoadFromFile(writeTemplate(makeTemplate(header, detail, footer)));
-    report.OnEnterRect = fakePlate;
-    report.PrepareReport(fiveProjects());
+    report.loadTemplate(writeTemplate(makeTemplate(header, detail, footer)));
+    report.plateDrawer = fakePlate;
+    report.prepare(fiveProjects());
     ASSERT_EQ(report.preparedPageCount(), 1);
 
     QStringList first;
@@ -273,8 +273,8 @@ TEST_F(ReportPrepare, PrintingTwiceFromOnePreparationGivesTwoEqualPdfs)
 
 TEST_F(ReportPrepare, PageMarginsPrintAtTheirTrueSize)
 {
-    report.LoadFromFile(writeTemplate(makeTemplate({}, labelItem("l", "Marker", 0, 0, 200), {})));
-    report.PrepareReport(fiveProjects());
+    report.loadTemplate(writeTemplate(makeTemplate({}, labelItem("l", "Marker", 0, 0, 200), {})));
+    report.prepare(fiveProjects());
     const QString pdf = dir.filePath("margins.pdf");
     savePreparedDocumentAsPdf(*report.preparedDocument(), pdf);
     const QStringList words = pdfWords(pdf);
@@ -287,9 +287,9 @@ TEST_F(ReportPrepare, PageMarginsPrintAtTheirTrueSize)
 
 TEST_F(ReportPrepare, PreviewShowsThePreparedPagesAndSavesPdf)
 {
-    report.LoadFromFile(writeTemplate(makeTemplate(imageItem("plate", 0, 0, 400, 400), fieldItem("t", "TITLE", 0, 0, 200), {})));
-    report.OnEnterRect = fakePlate;
-    report.PrepareReport(fiveProjects());
+    report.loadTemplate(writeTemplate(makeTemplate(imageItem("plate", 0, 0, 400, 400), fieldItem("t", "TITLE", 0, 0, 200), {})));
+    report.plateDrawer = fakePlate;
+    report.prepare(fiveProjects());
     int pages = -1;
     QString pdf = dir.filePath("preview.pdf");
     report.runPreview = [&](ReportPreviewDialog& dialog) {
@@ -304,7 +304,7 @@ TEST_F(ReportPrepare, PreviewShowsThePreparedPagesAndSavesPdf)
         EXPECT_EQ(widget->pageCount(), pages);
         dialog.close();
     };
-    report.ShowPreparedReport(nullptr);
+    report.showPreview(nullptr);
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(pdfPageCount(pdf), 1);
     EXPECT_TRUE(pdfWords(pdf).join(' ').contains("Echo"));

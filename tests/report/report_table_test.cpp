@@ -66,7 +66,7 @@ protected:
 
     QTemporaryDir dir;
     DataSet table;
-    frReport report;
+    PortfolioReport report;
 };
 
 // The texts of a prepared page, row by row (outputs sharing a top edge), each row
@@ -94,8 +94,8 @@ TEST_F(ReportTable, OneDetailRowPerRecordInTableOrderWithEveryColumn)
 {
     const QString path = dir.filePath("default.lrf");
     ASSERT_TRUE(testing_support::writeFileBytes(path, everyColumnTemplate()));
-    report.LoadFromFile(path);
-    report.PrepareReport(std::make_unique<frDBDataSet>(&table));
+    report.loadTemplate(path);
+    report.prepare(std::make_unique<ProjectTableReportSource>(&table));
     ASSERT_EQ(report.preparedPageCount(), 1);
 
     const QVector<QStringList> rows = rowsOf(*report.preparedDocument());
@@ -135,16 +135,16 @@ TEST_F(ReportTable, PictureInTheDetailGivesOnePlatePerRecord)
     const QString path = dir.filePath("default.lrf");
     ASSERT_TRUE(testing_support::writeFileBytes(
         path, makeTemplate({}, fieldItem("t", "TITLE", 0, 0, 100) + imageItem("p", 120, 0, 30, 30), {})));
-    report.LoadFromFile(path);
+    report.loadTemplate(path);
     int plates = 0;
-    report.OnEnterRect = [&](QPainter&, QSize, bool) { ++plates; };
-    report.PrepareReport(std::make_unique<frDBDataSet>(&table));
+    report.plateDrawer = [&](QPainter&, QSize, bool) { ++plates; };
+    report.prepare(std::make_unique<ProjectTableReportSource>(&table));
     EXPECT_EQ(plates, 5);
 }
 
 TEST_F(ReportTable, SourceFollowsTheTableAndLeavesItOnTheLastRecord)
 {
-    frDBDataSet source(&table);
+    ProjectTableReportSource source(&table);
     EXPECT_EQ(source.fieldNames(),
               (QStringList{"PRIORITY", "TITLE", "COMPL", "STRESS", "NOTES", "ID", "PRIORITY_NAME", "HOURS"}));
     EXPECT_EQ(source.recordCount(), 5);
@@ -168,7 +168,7 @@ TEST_F(ReportTable, SourceFollowsTheTableAndLeavesItOnTheLastRecord)
 TEST_F(ReportTable, ColumnsOnlySourceNeverMovesTheTable)
 {
     table.setRecNo(2);
-    frDBDataSet columns(&table, frDBDataSet::Walk::ColumnsOnly);
+    ProjectTableReportSource columns(&table, ProjectTableReportSource::Walk::ColumnsOnly);
     EXPECT_EQ(columns.fieldNames().size(), 8);
     EXPECT_FALSE(columns.moveFirst());
     EXPECT_FALSE(columns.moveNext());
@@ -182,8 +182,8 @@ TEST_F(ReportTable, ClosedTableEndsPrintWithTheInactiveErrorAndNoPreview)
     const QString path = dir.filePath("default.lrf");
     ASSERT_TRUE(testing_support::writeFileBytes(path, everyColumnTemplate()));
     // A first print holds prepared pages; a print over the closed table must not show them.
-    report.LoadFromFile(path);
-    report.PrepareReport(std::make_unique<frDBDataSet>(&table));
+    report.loadTemplate(path);
+    report.prepare(std::make_unique<ProjectTableReportSource>(&table));
     ASSERT_EQ(report.preparedPageCount(), 1);
 
     table.close();
@@ -192,9 +192,9 @@ TEST_F(ReportTable, ClosedTableEndsPrintWithTheInactiveErrorAndNoPreview)
     std::string message;
     try {
         // The command's steps, in its order.
-        report.LoadFromFile(path);
-        report.PrepareReport(std::make_unique<frDBDataSet>(&table));
-        report.ShowPreparedReport(nullptr);
+        report.loadTemplate(path);
+        report.prepare(std::make_unique<ProjectTableReportSource>(&table));
+        report.showPreview(nullptr);
     } catch (const DataSetError& e) {
         message = e.what();
     }
@@ -202,7 +202,7 @@ TEST_F(ReportTable, ClosedTableEndsPrintWithTheInactiveErrorAndNoPreview)
     EXPECT_EQ(previews, 0);
 
     // The designer's column list needs no open table.
-    frDBDataSet columns(&table, frDBDataSet::Walk::ColumnsOnly);
+    ProjectTableReportSource columns(&table, ProjectTableReportSource::Walk::ColumnsOnly);
     EXPECT_EQ(columns.fieldNames().size(), 8);
 }
 
@@ -210,11 +210,11 @@ TEST_F(ReportTable, EmptyTableGivesAPageWithoutRows)
 {
     const QString path = dir.filePath("default.lrf");
     ASSERT_TRUE(testing_support::writeFileBytes(path, everyColumnTemplate()));
-    report.LoadFromFile(path);
+    report.loadTemplate(path);
     table.emptyTable();
     table.close();
     table.open();
-    report.PrepareReport(std::make_unique<frDBDataSet>(&table));
+    report.prepare(std::make_unique<ProjectTableReportSource>(&table));
     ASSERT_EQ(report.preparedPageCount(), 1);
     EXPECT_TRUE(rowsOf(*report.preparedDocument()).isEmpty());
 }

@@ -44,8 +44,8 @@ protected:
         const QString path = dir.filePath("default.lrf");
         ASSERT_TRUE(testing_support::writeFileBytes(path, makeTemplate(labelItem("l", "Portfolio", 0, 0, 200),
                                                                        fieldItem("f", "TITLE", 0, 0, 200), {})));
-        report.LoadFromFile(path);
-        report.PrepareReport(std::make_unique<VectorSource>(QStringList{"TITLE"}, QVector<QVariantList>{{"Alpha"}}));
+        report.loadTemplate(path);
+        report.prepare(std::make_unique<VectorSource>(QStringList{"TITLE"}, QVector<QVariantList>{{"Alpha"}}));
         ASSERT_EQ(report.preparedPageCount(), 1);
     }
 
@@ -60,7 +60,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    frReport report;
+    PortfolioReport report;
 };
 
 bool shownOnToolBar(QToolBar& toolbar, QAction* action)
@@ -108,7 +108,7 @@ TEST_F(ReportWindows, PreviewFitsTheScreensAvailableAreaWithPrintAndSaveShown)
         EXPECT_TRUE(shownOnToolBar(*preview.toolBar(), preview.saveAsPdfAction()));
         preview.close();
     };
-    report.ShowPreparedReport(nullptr);
+    report.showPreview(nullptr);
     EXPECT_TRUE(shown);
 }
 
@@ -119,11 +119,11 @@ TEST(PreviewAtResolution, PrintAndSaveStayOnTheToolBar)
         GTEST_SKIP() << "runs in a child process at another resolution";
     EXPECT_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInch(), qEnvironmentVariable("QT_FONT_DPI").toDouble());
     QTemporaryDir dir;
-    frReport report;
+    PortfolioReport report;
     const QString path = dir.filePath("default.lrf");
     ASSERT_TRUE(testing_support::writeFileBytes(path, makeTemplate({}, labelItem("l", "x", 0, 0, 100), {})));
-    report.LoadFromFile(path);
-    report.PrepareReport(nullptr);
+    report.loadTemplate(path);
+    report.prepare(nullptr);
     bool shown = false;
     report.runPreview = [&](ReportPreviewDialog& preview) {
         preview.show();
@@ -134,7 +134,7 @@ TEST(PreviewAtResolution, PrintAndSaveStayOnTheToolBar)
         EXPECT_TRUE(shownOnToolBar(*preview.toolBar(), preview.saveAsPdfAction()));
         preview.close();
     };
-    report.ShowPreparedReport(nullptr);
+    report.showPreview(nullptr);
     EXPECT_TRUE(shown);
 }
 
@@ -166,7 +166,7 @@ TEST_F(ReportWindows, SaveAsPdfWithoutExtensionWritesAPdfFile)
         // A name that has the extension keeps it as it is.
         preview.saveAsPdf(dir.filePath("Upper.PDF"));
     };
-    report.ShowPreparedReport(nullptr);
+    report.showPreview(nullptr);
     for (const char* file : {"asked.pdf", "typed.pdf", "typed again.pdf", "Upper.PDF"}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(pdfPageCount(dir.filePath(file)), 1);
@@ -188,7 +188,7 @@ TEST_F(ReportWindows, SaveAsPdfIntoAFolderThatCannotTakeItSaysWhy)
         }
         EXPECT_EQ(message, QStringLiteral("Unable to create file \"%1.pdf\": No such file or directory").arg(path).toStdString());
     };
-    report.ShowPreparedReport(nullptr);
+    report.showPreview(nullptr);
 }
 
 TEST(PdfExtension, IsAddedOnlyWhenMissing)
@@ -202,7 +202,7 @@ TEST(PdfExtension, IsAddedOnlyWhenMissing)
 
 TEST_F(ReportWindows, DesignerOnASmallTemplateFitsTheScreenAndGivesCanvasAndEditorRoom)
 {
-    report.LoadFromFile(smallTemplate());
+    report.loadTemplate(smallTemplate());
     bool shown = false;
     report.runDesigner = [&](ReportDesignerWindow& window) {
         window.show();
@@ -220,13 +220,13 @@ TEST_F(ReportWindows, DesignerOnASmallTemplateFitsTheScreenAndGivesCanvasAndEdit
         EXPECT_GE(canvas->height(), window.height() / 2);
         EXPECT_EQ(editor->height(), canvas->height());
     };
-    report.DesignReport(nullptr, nullptr);
+    report.openDesigner(nullptr, nullptr);
     EXPECT_TRUE(shown);
 }
 
 TEST_F(ReportWindows, DesignerDialogsAreCaptionedByWhatTheyAre)
 {
-    report.LoadFromFile(smallTemplate());
+    report.loadTemplate(smallTemplate());
     report.runDesigner = [&](ReportDesignerWindow& window) {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -255,7 +255,7 @@ TEST_F(ReportWindows, DesignerDialogsAreCaptionedByWhatTheyAre)
         untitled.exec();
         EXPECT_EQ(caption, "Report Designer");
     };
-    report.DesignReport(nullptr, nullptr);
+    report.openDesigner(nullptr, nullptr);
 
     // Outside the designer, titles are left alone.
     QMessageBox after(QMessageBox::Warning, QString(), QStringLiteral("Something"), QMessageBox::Ok);

@@ -66,15 +66,15 @@ protected:
     {
         const QString path = dir.filePath("default.lrf");
         ASSERT_TRUE(testing_support::writeFileBytes(path, makeTemplate(header, detail, {})));
-        report.LoadFromFile(path);
+        report.loadTemplate(path);
     }
 
     // Prepares and shows, as Print does; returns the message that ended it, if any.
     std::string print()
     {
         try {
-            report.PrepareReport(threeRows());
-            report.ShowPreparedReport(nullptr);
+            report.prepare(threeRows());
+            report.showPreview(nullptr);
         } catch (const ReportPrintError& e) {
             return e.what();
         }
@@ -82,7 +82,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    frReport report;
+    PortfolioReport report;
     int previews = 0;
 };
 
@@ -121,7 +121,7 @@ TEST_F(ScriptWatchTest, ReportWithoutDataSourceIsWatchedToo)
     ModalAnswerer fallback(std::chrono::milliseconds(2000));
     std::string message;
     try {
-        report.PrepareReport(nullptr);
+        report.prepare(nullptr);
     } catch (const ReportPrintError& e) {
         message = e.what();
     }
@@ -129,7 +129,7 @@ TEST_F(ScriptWatchTest, ReportWithoutDataSourceIsWatchedToo)
 
     // Without a script, the detail is output once, as for one record.
     load({}, labelItem("l", "once", 0, 0, 100));
-    report.PrepareReport(nullptr);
+    report.prepare(nullptr);
     ASSERT_EQ(report.preparedPageCount(), 1);
     int texts = 0;
     const OROPage* page = report.preparedDocument()->page(0);

@@ -304,13 +304,13 @@ TEST(TemplateCheck, DesignerAndPrintRefuseBadSectionsWithTheirMessage)
     for (const BadSectionCase& c : badSectionCases()) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(testing_support::writeFileBytes(path, withBody(c.body)));
-        frReport report;
+        PortfolioReport report;
         bool designerOpened = false;
         report.runDesigner = [&](ReportDesignerWindow&) { designerOpened = true; };
         QString shown;
         try {
-            report.LoadFromFile(path);
-            report.DesignReport(nullptr, nullptr);
+            report.loadTemplate(path);
+            report.openDesigner(nullptr, nullptr);
         } catch (const ReportTemplateError& e) {
             shown = QString::fromUtf8(e.what());
         }
@@ -326,8 +326,8 @@ TEST(TemplateCheck, DesignerOpensAndSavesAGroupedTemplate)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("default.lrf");
     ASSERT_TRUE(testing_support::writeFileBytes(path, withBody(typed("header-page-any") + groupedDetailBlock())));
-    frReport report;
-    report.LoadFromFile(path);
+    PortfolioReport report;
+    report.loadTemplate(path);
     bool opened = false;
     report.runDesigner = [&](ReportDesignerWindow& window) {
         opened = true;
@@ -335,7 +335,7 @@ TEST(TemplateCheck, DesignerOpensAndSavesAGroupedTemplate)
         EXPECT_NE(window.designer()->detailSection(), nullptr);
         window.save();
     };
-    report.DesignReport(nullptr, nullptr);
+    report.openDesigner(nullptr, nullptr);
     EXPECT_TRUE(opened);
     EXPECT_NO_THROW(parseReportTemplate(testing_support::readFileBytes(path)));
 }

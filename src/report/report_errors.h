@@ -4,6 +4,12 @@
 
 #include <stdexcept>
 
+// A template that cannot be used.
+class ReportTemplateError : public std::runtime_error {
+public:
+    explicit ReportTemplateError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
 class ReportPrintError : public std::runtime_error {
 public:
     explicit ReportPrintError(const QString& message) : std::runtime_error(message.toStdString()) {}

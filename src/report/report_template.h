@@ -2,17 +2,11 @@
 // The report template file: reading, checking and the adjustments that KReport needs
 // before it may see a template. Nothing here creates a KReport object, so a bad file
 // is refused before the engine could crash on it.
+#include "report/report_errors.h"
+
 #include <QByteArray>
 #include <QDomDocument>
 #include <QString>
-
-#include <stdexcept>
-
-// A template that cannot be used; what() is the message shown to the user (UTF-8).
-class ReportTemplateError : public std::runtime_error {
-public:
-    explicit ReportTemplateError(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
 
 // Root element of a KReport template. Tag names are compared with their prefix, as
 // KReport itself does.

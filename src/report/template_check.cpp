@@ -1,6 +1,6 @@
 #include "report/template_check.h"
 
-#include "report/report_template.h"
+#include "report/report_errors.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -11,9 +11,32 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace commands_testing {
+
+// Runs `act` on the next file dialog once it is shown inside the command's modal
+// loop; gives up after 10 seconds without a dialog.
+inline void whenNextFileDialogShows(std::function<void(QFileDialog* dialog)> act)
+{
+    auto* timer = new QTimer;
+    auto polls = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            if (++*polls > 1000) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        act(dialog);
+    });
+    timer->start(10);
+}
 
 // What the answered dialog looked like.
 struct DialogAnswer {
@@ -31,19 +54,7 @@ struct DialogAnswer {
 inline std::shared_ptr<DialogAnswer> answerNextFileDialog(const QString& folder, const QString& typed)
 {
     auto answer = std::make_shared<DialogAnswer>();
-    auto* timer = new QTimer;
-    auto polls = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) {
-            if (++*polls > 1000) { // 10 seconds: no dialog came
-                timer->stop();
-                timer->deleteLater();
-            }
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
+    whenNextFileDialogShows([=](QFileDialog* dialog) {
         answer->seen = true;
         answer->title = dialog->windowTitle();
         answer->nameFilters = dialog->nameFilters();
@@ -76,7 +87,6 @@ inline std::shared_ptr<DialogAnswer> answerNextFileDialog(const QString& folder,
             dialog->reject();
         }
     });
-    timer->start(10);
     return answer;
 }
 
@@ -93,19 +103,7 @@ struct TypedAnswer {
 inline std::shared_ptr<TypedAnswer> typeIntoNextFileDialog(const QString& folder, const QString& typed)
 {
     auto answer = std::make_shared<TypedAnswer>();
-    auto* timer = new QTimer;
-    auto polls = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) {
-            if (++*polls > 1000) {
-                timer->stop();
-                timer->deleteLater();
-            }
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
+    whenNextFileDialogShows([=](QFileDialog* dialog) {
         answer->seen = true;
         auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!nameBox) {
@@ -125,7 +123,6 @@ inline std::shared_ptr<TypedAnswer> typeIntoNextFileDialog(const QString& folder
             dialog->reject();
         }
     });
-    timer->start(10);
     return answer;
 }
 

@@ -1,7 +1,7 @@
 // The period box: which changes recalculate, and with which value.
 #include "test_startup_support.h"
 
-#include "ui/periodedit.h"
+#include "ui/period_edit.h"
 
 #include <QLineEdit>
 #include <QTest>

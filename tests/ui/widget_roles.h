@@ -3,8 +3,8 @@
 // appear here and nowhere else in the tests: a test asks for role::saveAs, not
 // for the name the layout gives the action.
 #include "ui/bound_controls.h"
-#include "ui/dateedit.h"
-#include "ui/periodedit.h"
+#include "ui/date_edit.h"
+#include "ui/period_edit.h"
 #include "ui/plate_view.h"
 #include "ui/project_grid.h"
 

@@ -2,7 +2,7 @@
 #include "common/format_guards.h"
 #include "text/format_settings.h"
 #include "text/today.h"
-#include "ui/dateedit.h"
+#include "ui/date_edit.h"
 
 #include <QLineEdit>
 #include <QTest>

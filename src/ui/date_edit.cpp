@@ -1,4 +1,4 @@
-#include "ui/dateedit.h"
+#include "ui/date_edit.h"
 
 #include "text/date_format.h"
 #include "text/format_settings.h"

@@ -1,4 +1,4 @@
-#include "ui/periodedit.h"
+#include "ui/period_edit.h"
 
 #include <algorithm>
 

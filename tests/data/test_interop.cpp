@@ -43,21 +43,22 @@ sys.stdout.write(json.dumps(rows, ensure_ascii=False))
 // Runs the reader. Python and the module are part of the build's dependencies
 // (scripts/install_deps.sh), so their absence fails the test instead of skipping
 // it: a skipped check would pass unnoticed.
-#define READ_WITH_DBFREAD(path, rowsOut)                                                              \
+#define READ_WITH_PYTHON(script, package, path, rowsOut)                                              \
     do {                                                                                              \
         if (!QFile::exists(kPython))                                                                  \
             FAIL() << "no /usr/bin/python3 (scripts/install_deps.sh installs it)";                    \
         QProcess python;                                                                              \
-        python.start(kPython, {QStringLiteral("-c"), QString::fromLatin1(kDbfreadScript), (path)});   \
+        python.start(kPython, {QStringLiteral("-c"), QString::fromLatin1(script), (path)});           \
         ASSERT_TRUE(python.waitForFinished(60000));                                                   \
         if (python.exitCode() == kModuleMissing)                                                      \
-            FAIL() << "python3-dbfread is not installed (scripts/install_deps.sh installs it)";       \
+            FAIL() << package " is not installed (scripts/install_deps.sh installs it)";              \
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();               \
         QJsonParseError error{};                                                                      \
         const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput(), &error);     \
         ASSERT_EQ(error.error, QJsonParseError::NoError);                                             \
         (rowsOut) = doc.array();                                                                      \
     } while (false)
+#define READ_WITH_DBFREAD(path, rowsOut) READ_WITH_PYTHON(kDbfreadScript, "python3-dbfread", path, rowsOut)
 
 // Reads the table with python3-dbf, which refuses numbers that do not match their
 // column's declared decimals; every record as an array of the seven columns
@@ -83,21 +84,7 @@ table.close()
 sys.stdout.write(json.dumps(rows, ensure_ascii=False))
 )";
 
-#define READ_WITH_PYTHON_DBF(path, rowsOut)                                                          \
-    do {                                                                                              \
-        if (!QFile::exists(kPython))                                                                  \
-            FAIL() << "no /usr/bin/python3 (scripts/install_deps.sh installs it)";                    \
-        QProcess python;                                                                              \
-        python.start(kPython, {QStringLiteral("-c"), QString::fromLatin1(kPythonDbfScript), (path)}); \
-        ASSERT_TRUE(python.waitForFinished(60000));                                                   \
-        if (python.exitCode() == kModuleMissing)                                                      \
-            FAIL() << "python3-dbf is not installed (scripts/install_deps.sh installs it)";           \
-        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();               \
-        QJsonParseError error{};                                                                      \
-        const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput(), &error);     \
-        ASSERT_EQ(error.error, QJsonParseError::NoError);                                             \
-        (rowsOut) = doc.array();                                                                      \
-    } while (false)
+#define READ_WITH_PYTHON_DBF(path, rowsOut) READ_WITH_PYTHON(kPythonDbfScript, "python3-dbf", path, rowsOut)
 
 class InteropTest : public ProjectTableTest {};
 

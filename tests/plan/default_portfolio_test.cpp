@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "text/format_settings.h"
 #include "common/test_support.h"
+#include "common/format_guards.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -20,7 +21,7 @@ using testing_support::writeFileBytes;
 
 TEST(DefaultPortfolio, SampleTableIsBookedButWithinAWeek)
 {
-    formatSettings().decimalSeparator = QLatin1Char('.');
+    const testing_support::ScopedDecimalSeparator decimalPoint(QLatin1Char('.'));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray bytes = readFileBytes(sourcePath("defaults/default.dbf"));

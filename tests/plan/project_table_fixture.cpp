@@ -1,39 +1,18 @@
 #include "project_table_fixture.h"
 
+#include "data/dbf_format.h"
+#include "data/little_endian.h"
+#include "data/project_table.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 namespace plan_test {
 
 namespace {
-
-struct ColumnDef {
-    const char* name;
-    char type;
-    int width;
-    int decimals;
-};
-
-constexpr ColumnDef kColumns[] = {
-    {"PRIORITY", 'N', 4, 0}, {"TITLE", 'C', 100, 0}, {"COMPL", 'N', 4, 0}, {"STRESS", 'N', 4, 0},
-    {"NOTES", 'C', 250, 0},  {"ID", 'C', 38, 0},     {"HOURS", 'F', 20, 4},
-};
-
-void putLe16(QByteArray& b, int at, int v)
-{
-    b[at] = char(v & 0xFF);
-    b[at + 1] = char((v >> 8) & 0xFF);
-}
-
-void putLe32(QByteArray& b, int at, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((v >> (8 * i)) & 0xFF);
-}
 
 QByteArray rightAligned(const QByteArray& text, int width)
 {
@@ -45,21 +24,23 @@ QByteArray leftAligned(const QByteArray& text, int width)
     return text.left(width) + QByteArray(std::max(0, width - int(text.size())), ' ');
 }
 
-// "%.4f" without the C library's locale: the value is a test constant, and QByteArray
-// formats with '.' always.
-QByteArray fixed4(double v)
+// The value with the column's declared decimals, without the C library's locale:
+// QByteArray formats with '.' always.
+QByteArray fixed(double v, int decimals)
 {
-    return QByteArray::number(v, 'f', 4);
+    return QByteArray::number(v, 'f', decimals);
 }
 
 } // namespace
 
 bool writeProjectTable(const QString& path, const std::vector<ProjectRow>& rows)
 {
-    const int columnCount = int(std::size(kColumns));
+    // The program's own layout, in its order: PRIORITY, TITLE, COMPL, STRESS, NOTES, ID, HOURS.
+    const std::vector<dbf::Column> columns = projectTableColumns();
+    const int columnCount = int(columns.size());
     const int headerLength = 32 + 32 * columnCount + 1;
     int recordLength = 1;
-    for (const ColumnDef& c : kColumns)
+    for (const dbf::Column& c : columns)
         recordLength += c.width;
 
     QByteArray file(headerLength, '\0');
@@ -67,30 +48,41 @@ bool writeProjectTable(const QString& path, const std::vector<ProjectRow>& rows)
     file[1] = char(126);
     file[2] = char(12);
     file[3] = char(12);
-    putLe32(file, 4, quint32(rows.size()));
-    putLe16(file, 8, headerLength);
-    putLe16(file, 10, recordLength);
+    little_endian::writeU32(file.data() + 4, quint32(rows.size()));
+    little_endian::writeU16(file.data() + 8, headerLength);
+    little_endian::writeU16(file.data() + 10, recordLength);
     for (int i = 0; i < columnCount; ++i) {
         const int at = 32 + 32 * i;
-        std::memcpy(file.data() + at, kColumns[i].name, std::strlen(kColumns[i].name));
-        file[at + 11] = kColumns[i].type;
-        file[at + 16] = char(kColumns[i].width);
-        file[at + 17] = char(kColumns[i].decimals);
+        std::memcpy(file.data() + at, columns[i].name.constData(), size_t(columns[i].name.size()));
+        file[at + 11] = columns[i].type;
+        file[at + 16] = char(columns[i].width);
+        file[at + 17] = char(columns[i].decimals);
     }
     file[headerLength - 1] = char(0x0D);
 
     int serial = 0;
     for (const ProjectRow& r : rows) {
         QByteArray rec(1, r.deleted ? '*' : ' ');
-        rec += r.priority ? rightAligned(QByteArray::number(*r.priority), 4) : QByteArray(4, ' ');
-        rec += leftAligned(r.title.toUtf8(), 100);
-        rec += rightAligned(QByteArray::number(r.compl_), 4);
-        rec += rightAligned(QByteArray::number(r.stress), 4);
-        rec += leftAligned(r.notes.toUtf8(), 250);
-        char madeUp[40];
-        std::snprintf(madeUp, sizeof madeUp, "{00000000-0000-4000-8000-%012X}", ++serial);
-        rec += leftAligned(r.id.isEmpty() ? QByteArray(madeUp) : r.id.toUtf8(), 38);
-        rec += r.hours ? rightAligned(fixed4(*r.hours), 20) : QByteArray(20, ' ');
+        for (const dbf::Column& c : columns) {
+            if (c.name == "PRIORITY")
+                rec += r.priority ? rightAligned(QByteArray::number(*r.priority), c.width) : QByteArray(c.width, ' ');
+            else if (c.name == "TITLE")
+                rec += leftAligned(r.title.toUtf8(), c.width);
+            else if (c.name == "COMPL")
+                rec += rightAligned(QByteArray::number(r.compl_), c.width);
+            else if (c.name == "STRESS")
+                rec += rightAligned(QByteArray::number(r.stress), c.width);
+            else if (c.name == "NOTES")
+                rec += leftAligned(r.notes.toUtf8(), c.width);
+            else if (c.name == "ID") {
+                char madeUp[40];
+                std::snprintf(madeUp, sizeof madeUp, "{00000000-0000-4000-8000-%012X}", ++serial);
+                rec += leftAligned(r.id.isEmpty() ? QByteArray(madeUp) : r.id.toUtf8(), c.width);
+            } else if (c.name == "HOURS")
+                rec += r.hours ? rightAligned(fixed(*r.hours, c.decimals), c.width) : QByteArray(c.width, ' ');
+            else
+                rec += QByteArray(c.width, ' ');
+        }
         file += rec;
     }
     file += char(0x1A);

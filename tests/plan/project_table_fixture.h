@@ -19,8 +19,8 @@ struct ProjectRow {
     bool deleted = false;
 };
 
-// Writes the table file with the columns PRIORITY N(4,0), TITLE C(100), COMPL N(4,0),
-// STRESS N(4,0), NOTES C(250), ID C(38), HOURS F(20,4). Returns false on failure.
+// Writes the table file with the program's own column layout (projectTableColumns()).
+// Returns false on failure.
 bool writeProjectTable(const QString& path, const std::vector<ProjectRow>& rows);
 
 } // namespace plan_test

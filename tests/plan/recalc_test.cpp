@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "text/format_settings.h"
 #include "project_table_fixture.h"
+#include "common/format_guards.h"
 
 #include <QTemporaryDir>
 
@@ -26,9 +27,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        formatSettings().decimalSeparator = QLatin1Char('.');
         setupProjectTable(table);
     }
+
+    testing_support::ScopedDecimalSeparator decimalPoint{QLatin1Char('.')};
 
     void open(const std::vector<ProjectRow>& rows)
     {
@@ -284,10 +286,9 @@ TEST_F(Recalc, PeriodOutsideItsLimitsIsHeldInside)
 
 TEST_F(Recalc, DecimalSeparatorComesFromTheFormatSettings)
 {
-    formatSettings().decimalSeparator = QLatin1Char(',');
+    const testing_support::ScopedDecimalSeparator comma(QLatin1Char(','));
     open(rowsWithHours({52.6}));
     const FigureTexts texts = recalc(40);
-    formatSettings().decimalSeparator = QLatin1Char('.');
     EXPECT_EQ(texts.workLoad, "52,6");
     EXPECT_EQ(texts.capacity, "-31,5%");
 }

@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "text/format_settings.h"
 #include "project_table_fixture.h"
+#include "common/format_guards.h"
 
 #include <QTemporaryDir>
 
@@ -24,10 +25,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        formatSettings().decimalSeparator = QLatin1Char('.');
         setupProjectTable(table);
     }
-    void TearDown() override { formatSettings().decimalSeparator = QLatin1Char('.'); }
+
+    testing_support::ScopedDecimalSeparator decimalPoint{QLatin1Char('.')};
 
     void open(const std::vector<ProjectRow>& rows)
     {
@@ -81,7 +82,7 @@ TEST_F(ListText, HoursInTheGeneralFormWithTheLocaleSeparator)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         table.close();
-        formatSettings().decimalSeparator = QLatin1Char(c.separator);
+        const testing_support::ScopedDecimalSeparator separator(QLatin1Char(c.separator));
         open({row(2, "P", c.hours, 1, 1, "")});
         EXPECT_EQ(text(), kHeader + "Medium\tP\t" + QByteArray(c.expected) + "\t1\t1\t\t\n");
     }

@@ -6,9 +6,6 @@
 # installing again replaces the program but never a default you have changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install_deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
-cmake --build build -j"$(nproc)" --target quillon
 folder="$PWD/portfolio"
 # Earlier builds kept the portfolio beside the program in build/src/ui/; the first
 # run with a program folder takes it along.
@@ -20,7 +17,7 @@ if [ ! -e "$folder/default.prt" ] && [ -f "$old/default.prt" ]; then
   done
   echo "Copied your portfolio from $old to $folder." >&2
 fi
-cmake --install build --prefix "$folder" >/dev/null
+bash scripts/install_program.sh "$folder"
 program="$folder/quillon"
 echo "Starting $program (your portfolio: $folder/default.prt)." >&2
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -6,12 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 output="$(realpath -m "${1:-docs/screenshot.png}")"
-bash scripts/install_deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
-cmake --build build -j"$(nproc)" --target quillon
 folder="$(mktemp -d)"
 trap 'rm -rf "$folder"' EXIT
-cmake --install build --prefix "$folder" >/dev/null
+bash scripts/install_program.sh "$folder"
 mkdir -p "$(dirname "$output")"
 # The part that runs on the virtual screen: start the program by its full path,
 # wait for its window with the caption of the loaded sample portfolio, let it

@@ -141,9 +141,10 @@ private:
 
 namespace {
 
-// The file a new content replaces: a symbolic link resolved, and refused when it is
-// there but is no regular file (a folder or a device is never replaced).
-QByteArray checkedTarget(const QString& path, struct stat& st, bool& exists)
+// A new temporary file beside the file a new content replaces: a symbolic link
+// resolved, and refused when it is there but is no regular file (a folder or a
+// device is never replaced). `st` and `exists` tell of the file replaced.
+std::unique_ptr<TemporaryFile> temporaryBeside(const QString& path, struct stat& st, bool& exists)
 {
     if (path.isEmpty())
         throw FileError(unableToCreateMessage(path));
@@ -151,7 +152,10 @@ QByteArray checkedTarget(const QString& path, struct stat& st, bool& exists)
     exists = ::stat(target.constData(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode))
         throw FileError(unableToCreateMessage(path));
-    return target;
+    auto temporary = std::make_unique<TemporaryFile>(target);
+    if (!temporary->valid())
+        throw FileError(unableToCreateMessage(path));
+    return temporary;
 }
 
 } // namespace
@@ -162,10 +166,7 @@ StagedFile::StagedFile(const QString& path, const QByteArray& bytes) : m_path(pa
 {
     struct stat st {};
     bool exists = false;
-    const QByteArray target = checkedTarget(path, st, exists);
-    m_temporary = std::make_unique<TemporaryFile>(target);
-    if (!m_temporary->valid())
-        throw FileError(unableToCreateMessage(path));
+    m_temporary = temporaryBeside(path, st, exists);
     if (exists)
         m_temporary->takeAttributes(st);
     if (!writeAll(m_temporary->fd(), bytes.constData(), bytes.size()) || !m_temporary->flush())
@@ -189,11 +190,8 @@ StagedFile StagedFile::copyOf(const QString& from, const QString& to)
 
     struct stat targetStat {};
     bool exists = false;
-    const QByteArray target = checkedTarget(to, targetStat, exists);
     StagedFile copy(to);
-    copy.m_temporary = std::make_unique<TemporaryFile>(target);
-    if (!copy.m_temporary->valid())
-        throw FileError(unableToCreateMessage(to));
+    copy.m_temporary = temporaryBeside(to, targetStat, exists);
     ::fchmod(copy.m_temporary->fd(), st.st_mode & 0777);
 
     char buffer[65536];

@@ -42,6 +42,15 @@ bool missing(int error)
     return error == ENOENT || error == ENOTDIR;
 }
 
+// Refuses what is no regular file, or one larger than `maxBytes`.
+void checkKindAndSize(const QString& path, const struct stat& st, std::int64_t maxBytes)
+{
+    if (!S_ISREG(st.st_mode))
+        refuse(path, kindOf(st.st_mode));
+    if (st.st_size > maxBytes)
+        refuse(path, tooLarge(maxBytes));
+}
+
 // Reads the file, or returns nothing when it is missing and `missingIsNothing` holds.
 std::optional<QByteArray> read(const QString& path, std::int64_t maxBytes, bool missingIsNothing)
 {
@@ -58,10 +67,7 @@ std::optional<QByteArray> read(const QString& path, std::int64_t maxBytes, bool 
             return std::nullopt;
         refuse(path, systemErrorText(error));
     }
-    if (!S_ISREG(st.st_mode))
-        refuse(path, kindOf(st.st_mode));
-    if (st.st_size > maxBytes)
-        refuse(path, tooLarge(maxBytes));
+    checkKindAndSize(path, st, maxBytes);
 
     // O_NONBLOCK: should the path have been replaced by a FIFO since, the open still
     // returns at once, and the check below refuses it.
@@ -78,10 +84,7 @@ std::optional<QByteArray> read(const QString& path, std::int64_t maxBytes, bool 
     const Descriptor file(fd);
     if (::fstat(file.get(), &st) != 0)
         refuse(path, systemErrorText(errno));
-    if (!S_ISREG(st.st_mode))
-        refuse(path, kindOf(st.st_mode));
-    if (st.st_size > maxBytes)
-        refuse(path, tooLarge(maxBytes));
+    checkKindAndSize(path, st, maxBytes);
 
     // Reads until the end, one byte beyond the bound at most: a file that grows
     // while it is read is still held to the bound.

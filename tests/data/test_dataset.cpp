@@ -2,6 +2,8 @@
 
 #include "common/format_guards.h"
 #include "common/test_support.h"
+#include "data/dbf_format.h"
+#include "data/little_endian.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,20 +30,17 @@ QString errorOf(F&& action)
 
 std::uint32_t headerCount(const QByteArray& bytes)
 {
-    const auto* u = reinterpret_cast<const unsigned char*>(bytes.constData());
-    return u[4] | u[5] << 8 | u[6] << 16 | std::uint32_t(u[7]) << 24;
+    return little_endian::readU32(bytes.constData() + dbf::kCountOffset);
 }
 
 int headerLength(const QByteArray& bytes)
 {
-    const auto* u = reinterpret_cast<const unsigned char*>(bytes.constData());
-    return u[8] | u[9] << 8;
+    return little_endian::readU16(bytes.constData() + 8);
 }
 
 int recordLength(const QByteArray& bytes)
 {
-    const auto* u = reinterpret_cast<const unsigned char*>(bytes.constData());
-    return u[10] | u[11] << 8;
+    return little_endian::readU16(bytes.constData() + 10);
 }
 
 // ---- open and close ----------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "data_fixture.h"
 
 #include "common/test_support.h"
+#include "data/little_endian.h"
 #include "data/table_io.h"
 #include "disk_full_io.h"
 
@@ -396,8 +397,8 @@ TEST_F(DurabilityTest, ARetriedPostAfterAFailureWritesTheRecordOnce)
 // 255 records: the next append carries into the count's second byte.
 TEST_F(DurabilityTest, ACountThatCarriesIntoAnotherByteIsNeverReadTorn)
 {
-    const int headerLength = int(static_cast<unsigned char>(base[8])) | int(static_cast<unsigned char>(base[9])) << 8;
-    const int recordLength = int(static_cast<unsigned char>(base[10])) | int(static_cast<unsigned char>(base[11])) << 8;
+    const int headerLength = little_endian::readU16(base.constData() + 8);
+    const int recordLength = little_endian::readU16(base.constData() + 10);
     QByteArray many = base.left(headerLength);
     const QByteArray record = base.mid(headerLength, recordLength);
     for (int i = 0; i < 255; ++i) {
@@ -462,7 +463,7 @@ QByteArray withoutDate(QByteArray bytes)
 // disk has room again.
 TEST_F(DurabilityTest, AnAppendOnAFullDiskCutsTheFileBackToItsLastRecord)
 {
-    const std::int64_t recordLength = int(static_cast<unsigned char>(base[10])) | int(static_cast<unsigned char>(base[11])) << 8;
+    const std::int64_t recordLength = little_endian::readU16(base.constData() + 10);
     for (const std::int64_t room : {std::int64_t(0), std::int64_t(1), std::int64_t(40), recordLength - 1}) {
         SCOPED_TRACE(testing::Message() << room << " bytes of room");
         ASSERT_TRUE(writeFileBytes(path, base));
@@ -494,7 +495,7 @@ TEST_F(DurabilityTest, AnAppendOnAFullDiskCutsTheFileBackToItsLastRecord)
 // that part is cut off again and the record keeps its old bytes.
 TEST_F(DurabilityTest, AChangeOnAFullDiskLeavesTheFileAsItWas)
 {
-    const std::int64_t recordLength = int(static_cast<unsigned char>(base[10])) | int(static_cast<unsigned char>(base[11])) << 8;
+    const std::int64_t recordLength = little_endian::readU16(base.constData() + 10);
     for (const std::int64_t room : {std::int64_t(0), std::int64_t(1), std::int64_t(40), recordLength}) {
         SCOPED_TRACE(testing::Message() << room << " bytes of room");
         ASSERT_TRUE(writeFileBytes(path, base));

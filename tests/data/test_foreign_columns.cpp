@@ -21,9 +21,9 @@ namespace {
 // A project table whose HOURS column is N(width, decimals), with one record.
 std::vector<dbf::Column> columnsWithHours(char type, int width, int decimals)
 {
-    return {dbf::makeColumn("PRIORITY", 'N', 6), dbf::makeColumn("TITLE", 'C', 100), dbf::makeColumn("COMPL", 'N', 6),
-            dbf::makeColumn("STRESS", 'N', 6),   dbf::makeColumn("NOTES", 'C', 250), dbf::makeColumn("ID", 'C', 38),
-            dbf::makeColumn("HOURS", type, width, decimals)};
+    std::vector<dbf::Column> columns = projectTableColumns();
+    columns.back() = dbf::makeColumn("HOURS", type, width, decimals);
+    return columns;
 }
 
 class ForeignColumnsTest : public ProjectTableTest {

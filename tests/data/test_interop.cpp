@@ -258,10 +258,9 @@ TEST_F(InteropTest, AnIndependentWriterReadsFixedPointHoursAfterTheProgramWrites
         SCOPED_TRACE(testing::Message() << c.written << " in N(10," << c.decimals << ")");
         table->close();
         QFile::remove(path);
-        createTableFile(path, {dbf::makeColumn("PRIORITY", 'N', 6), dbf::makeColumn("TITLE", 'C', 100),
-                               dbf::makeColumn("COMPL", 'N', 6), dbf::makeColumn("STRESS", 'N', 6),
-                               dbf::makeColumn("NOTES", 'C', 250), dbf::makeColumn("ID", 'C', 38),
-                               dbf::makeColumn("HOURS", 'N', 10, c.decimals)});
+        std::vector<dbf::Column> columns = projectTableColumns();
+        columns.back() = dbf::makeColumn("HOURS", 'N', 10, c.decimals);
+        createTableFile(path, columns);
         table->open();
         addProject(2, QStringLiteral("fixed point"), c.written);
         table->append(); // the default 8 hours

@@ -4,6 +4,7 @@
 
 #include "common/test_support.h"
 #include "data/dbf_format.h"
+#include "data/little_endian.h"
 #include "table_builder.h"
 
 #include <QDate>
@@ -34,14 +35,12 @@ QByteArray validTable()
 
 void setU16(QByteArray& bytes, int offset, int value)
 {
-    bytes[offset] = char(value & 0xFF);
-    bytes[offset + 1] = char((value >> 8) & 0xFF);
+    little_endian::writeU16(bytes.data() + offset, value);
 }
 
 void setU32(QByteArray& bytes, int offset, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
+    little_endian::writeU32(bytes.data() + offset, value);
 }
 
 constexpr int kHeaderLength = 32 + 7 * 32 + 1;

@@ -69,15 +69,16 @@ void BM_PlateDraw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The hit test of one pointer move over the plate of the screen.
+// The hit test of one pointer move over the plate of the screen, against the layout
+// the screen keeps from its last drawing.
 void BM_PointerMove(benchmark::State& state)
 {
     const ProjectList projects = benchProjects(int(state.range(0)));
-    const PortfolioFigures figures = figuresOf(projects);
+    const plate::PlateGeometry shown = plate::computePlate(QSize(1020, 635), &projects, figuresOf(projects));
     int y = 0;
     for (auto _ : state) {
         y = (y + 7) % 635;
-        benchmark::DoNotOptimize(plate::stripsAt(QSize(1020, 635), &projects, figures, 510, y).size());
+        benchmark::DoNotOptimize(plate::stripsAt(shown, 510, y).size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -89,14 +89,7 @@ void drawStrips(PlateCanvas& canvas, const PlateGeometry& g, const PlateInput& i
 
 PlateGeometry drawPlate(QPainter& painter, QSize canvasSize, const PlateInput& input, bool fillBackground)
 {
-    PlateGeometry geometry = computePlate(canvasSize, input.projects, input.figures);
-    drawPlate(painter, geometry, input, fillBackground);
-    return geometry;
-}
-
-void drawPlate(QPainter& painter, const PlateGeometry& g, const PlateInput& input, bool fillBackground)
-{
-    const QSize canvasSize = g.canvas;
+    PlateGeometry g = computePlate(canvasSize, input.projects, input.figures);
     PainterStateGuard guard(painter);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBackgroundMode(Qt::TransparentMode);
@@ -126,6 +119,7 @@ void drawPlate(QPainter& painter, const PlateGeometry& g, const PlateInput& inpu
         canvas.writeText(g.plateLeft + kPeriodLabelDx, g.plateTop + kPeriodLabelDy, periodText, QColor(kSilver));
         canvas.writeText(g.plateLeft + kPeriodLabelRedDx, g.plateTop + kPeriodLabelDy, periodText, QColor(kRed));
     }
+    return g;
 }
 
 } // namespace plate

@@ -27,13 +27,10 @@ struct PlateInput {
     QString periodText;                      // the period box's text as displayed
 };
 
-// Draws the plate laid out by `geometry` (computed for the same list and figures).
-// `fillBackground` paints the cream background over the clip rectangle first (the
-// first drawing on a canvas).
-void drawPlate(QPainter& painter, const PlateGeometry& geometry, const PlateInput& input, bool fillBackground);
-
 // Lays the plate out in a canvas of `canvasSize` pixels, draws it and returns the
 // geometry drawn (every strip's rectangle in that canvas's coordinates).
+// `fillBackground` paints the cream background over the clip rectangle first (the
+// first drawing on a canvas).
 PlateGeometry drawPlate(QPainter& painter, QSize canvasSize, const PlateInput& input, bool fillBackground);
 
 } // namespace plate

@@ -54,7 +54,6 @@ namespace {
 PlateGeometry layOutBlock(QSize canvasSize, const PortfolioFigures& figures)
 {
     PlateGeometry g;
-    g.canvas = canvasSize;
     g.plateLeft = (canvasSize.width() - kPlateSide) / 2;
     g.plateTop = (canvasSize.height() - kPlateSide) / 2;
 

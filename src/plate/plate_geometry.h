@@ -55,7 +55,6 @@ struct StripGeometry {
 };
 
 struct PlateGeometry {
-    QSize canvas;                  // the canvas the plate is laid out in
     int plateLeft = 0;
     int plateTop = 0;
     double scale = 0.0;            // pixels per hour (infinite while the capacity is 0)

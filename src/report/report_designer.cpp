@@ -87,13 +87,13 @@ ReportDesignerWindow::ReportDesignerWindow(const QDomDocument& design, const QSt
     m_canvasArea->setObjectName(QStringLiteral("canvasArea"));
     m_canvasArea->setWidgetResizable(true);
     m_canvasArea->setWidget(m_designer);
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setObjectName(QStringLiteral("designerSplitter"));
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->addWidget(m_canvasArea);
-    m_splitter->addWidget(m_editor);
-    m_splitter->setStretchFactor(0, 1); // the canvas takes what the window gains
-    m_splitter->setStretchFactor(1, 0);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("designerSplitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(m_canvasArea);
+    splitter->addWidget(m_editor);
+    splitter->setStretchFactor(0, 1); // the canvas takes what the window gains
+    splitter->setStretchFactor(1, 0);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &ReportDesignerWindow::reject);
@@ -104,7 +104,7 @@ ReportDesignerWindow::ReportDesignerWindow(const QDomDocument& design, const QSt
     toolbars->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(toolbars);
-    layout->addWidget(m_splitter, 1);
+    layout->addWidget(splitter, 1);
     layout->addWidget(buttons);
 
     askSaveChanges = [](QWidget* owner) {
@@ -117,7 +117,7 @@ ReportDesignerWindow::ReportDesignerWindow(const QDomDocument& design, const QSt
     fitToScreen(*this, QSize(130 * character + editorWidth, 50 * metrics.lineSpacing()));
     // On a small screen the editor yields first, down to its minimum.
     const int editorShare = std::clamp(width() / 3, m_editor->minimumWidth(), editorWidth);
-    m_splitter->setSizes({width() - editorShare, editorShare});
+    splitter->setSizes({width() - editorShare, editorShare});
     m_guard->restore();
 }
 

@@ -18,7 +18,6 @@ class KPropertyEditorView;
 class QAction;
 class QActionGroup;
 class QScrollArea;
-class QSplitter;
 class QToolBar;
 
 class ReportDesignerWindow : public QDialog {
@@ -65,7 +64,6 @@ private:
     KReportDesigner* m_designer = nullptr;
     KPropertyEditorView* m_editor = nullptr;
     QScrollArea* m_canvasArea = nullptr;
-    QSplitter* m_splitter = nullptr;
     QToolBar* m_itemBar = nullptr;
     QToolBar* m_editBar = nullptr;
     QActionGroup* m_itemGroup = nullptr;

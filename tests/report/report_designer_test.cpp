@@ -20,8 +20,12 @@
 #include <QFile>
 #include <QGraphicsScene>
 #include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -214,6 +218,49 @@ TEST_F(Designer, SaveFromTheQuestionWritesTheFile)
     report.openDesigner(nullptr, columns());
     const QDomDocument saved = parseReportTemplate(testing_support::readFileBytes(path));
     EXPECT_TRUE(saved.toString().contains("report:text"));
+}
+
+// The question itself: a real message box, answered from a timer once it is shown.
+TEST_F(Designer, TheQuestionAboutUnsavedChangesIsAModalBoxWithItsThreeAnswers)
+{
+    const QByteArray original = makeTemplate({}, fieldItem("f", "TITLE", 0, 0, 200), {});
+    ASSERT_TRUE(testing_support::writeFileBytes(path, original));
+    report.loadTemplate(path);
+    report.runDesigner = [&](ReportDesignerWindow& window) {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        insertItem(*window.designer(), "label");
+        for (QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Discard}) {
+            SCOPED_TRACE(answer);
+            QString title;
+            QString text;
+            QMessageBox::StandardButtons buttons;
+            auto* timer = new QTimer(&window);
+            int polls = 0;
+            QObject::connect(timer, &QTimer::timeout, [&, timer] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible()) {
+                    if (++polls > 1000)
+                        timer->stop();
+                    return;
+                }
+                timer->stop();
+                title = box->windowTitle();
+                text = box->text();
+                buttons = box->standardButtons();
+                box->button(answer)->click();
+            });
+            timer->start(10);
+            window.reject();
+            delete timer;
+            EXPECT_EQ(title, "Report Designer");
+            EXPECT_EQ(text, "Save changes to the report?");
+            EXPECT_EQ(buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            EXPECT_EQ(window.isVisible(), answer == QMessageBox::Cancel);
+        }
+    };
+    report.openDesigner(nullptr, columns());
+    EXPECT_EQ(testing_support::readFileBytes(path), original);
 }
 
 TEST_F(Designer, DesignWithoutDetailSectionGetsOneAndSaves)

@@ -6,6 +6,7 @@
 
 #include "common/test_support.h"
 #include "report/report_fixtures.h"
+#include "ui/test_commands_support.h"
 
 #include <KPropertyEditorView>
 #include <KReportDesigner>
@@ -73,12 +74,7 @@ bool shownOnToolBar(QToolBar& toolbar, QAction* action)
 // its name box starts empty, types `name` and accepts.
 void typeIntoNextFileDialog(const QString& name, QString& nameBoxAtStart)
 {
-    QTimer::singleShot(0, [name, &nameBoxAtStart] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            typeIntoNextFileDialog(name, nameBoxAtStart); // not shown yet: look again
-            return;
-        }
+    commands_testing::whenNextFileDialogShows([name, &nameBoxAtStart](QFileDialog* dialog) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(nameBox, nullptr);

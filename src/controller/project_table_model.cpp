@@ -125,8 +125,6 @@ void ProjectTableModel::tableStateChanged()
 
 void ProjectTableModel::currentRecordWritten()
 {
-    if (m_columns.empty())
-        return;
     const int row = m_table.active() ? m_table.recNo() : -1;
     if (row >= 0 && row < m_rowCount)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole});

@@ -3,7 +3,6 @@
 // list columns as display texts, and the current record's marker in the vertical
 // header. Cells are read on demand from the table; nothing is cached.
 #include <QAbstractTableModel>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 

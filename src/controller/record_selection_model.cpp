@@ -90,13 +90,10 @@ void RecordSelectionModel::reset()
         const QSignalBlocker quiet(this);
         QItemSelectionModel::reset();
     }
-    if (recordRow() >= 0 && recordRow() == m_shownRow) {
-        // The views showed this record already.
-        const QSignalBlocker quiet(this);
-        followTable();
-    } else {
-        followTable();
-    }
+    // The views showed this record already: nothing to tell them.
+    const bool shownAlready = recordRow() >= 0 && recordRow() == m_shownRow;
+    const QSignalBlocker quiet(shownAlready ? this : nullptr);
+    followTable();
 }
 
 void RecordSelectionModel::rememberShownPlace()

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 

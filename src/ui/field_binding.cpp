@@ -100,7 +100,7 @@ void DataSource::refresh()
     for (FieldLink* link : m_links) {
         // A record that could not be written keeps the user's values in its controls.
         if (!pending || !link->isModified())
-            link->recordMoved();
+            link->reset();
     }
 }
 
@@ -109,7 +109,7 @@ void DataSource::showRecord()
     if (m_enteringEdit)
         return;
     for (FieldLink* link : m_links)
-        link->recordMoved();
+        link->reset();
 }
 
 void DataSource::showField(const QString& fieldName)
@@ -119,7 +119,7 @@ void DataSource::showField(const QString& fieldName)
     for (FieldLink* link : m_links) {
         // A changed control keeps the user's value until it is written or dropped.
         if (!link->isModified() && link->dataField().compare(fieldName, Qt::CaseInsensitive) == 0)
-            link->recordMoved();
+            link->reset();
     }
 }
 
@@ -205,10 +205,4 @@ void FieldLink::showNow()
     }
     QScopedValueRollback<bool> showing(m_showing, true);
     m_show(column);
-}
-
-void FieldLink::recordMoved()
-{
-    m_modified = false;
-    showNow();
 }

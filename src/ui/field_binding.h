@@ -97,8 +97,6 @@ public:
 private:
     friend class DataSource;
     void showNow();
-    // Shows the new record and drops the change mark.
-    void recordMoved();
 
     ShowFn m_show;
     ValueFn m_value;

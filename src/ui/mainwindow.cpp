@@ -260,13 +260,8 @@ void MainWindow::connectCommands()
             [this](const QPoint& pos) { m_plateMenu->popup(m_ui->plateView->mapToGlobal(pos)); });
 
     // The period box: only changes of the value that the user makes.
-    connect(m_ui->periodSpin, qOverload<int>(&QSpinBox::valueChanged), this, [this] {
-        try {
-            m_portfolio->recalculate();
-        } catch (...) {
-            reportCurrentException();
-        }
-    });
+    connect(m_ui->periodSpin, qOverload<int>(&QSpinBox::valueChanged), this,
+            reporting(m_portfolio.get(), &PortfolioController::recalculate));
 
     connect(m_portfolio.get(), &PortfolioController::recalculated, this, &MainWindow::showFigures);
     connect(m_portfolio.get(), &PortfolioController::viewsReleased, m_binding, &DataSource::refresh);

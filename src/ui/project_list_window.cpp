@@ -1,9 +1,8 @@
 #include "ui/project_list_window.h"
 
+#include "ui/window_placement.h"
 #include "ui_projectlistwindow.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QShowEvent>
 
 ProjectListWindow::ProjectListWindow(QWidget* parent)
@@ -28,11 +27,7 @@ void ProjectListWindow::showEvent(QShowEvent* event)
     // user put it.
     if (!event->spontaneous() && !m_shownBefore) {
         m_shownBefore = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        centreOnPrimaryScreen(*this);
     }
     QWidget::showEvent(event);
 }

@@ -2,11 +2,10 @@
 
 #include "data/dataset.h"
 #include "ui/mainwindow.h"
+#include "ui/window_placement.h"
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -66,10 +65,6 @@ std::unique_ptr<MainWindow> createMainWindow()
 
 void showMainWindow(MainWindow& window)
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
-    }
+    centreOnPrimaryScreen(window);
     window.show();
 }

@@ -3,6 +3,7 @@
 // that leave the clipboard alone.
 #include "test_editing_fixture.h"
 #include "test_startup_support.h"
+#include "modal_answers.h"
 
 #include "ui/project_grid.h"
 
@@ -60,11 +61,14 @@ TEST_F(WorkedExample, TheClipboardHoldsTheListAndTheUserIsToldSo)
     // The text is on the clipboard by the time the message shows.
     QByteArray atMessage;
     {
-        const ScopedMessagePrompt recorder([&](const QString& text) {
+        // The real message box, answered from a timer as a user answers it.
+        const ScopedMessagePrompt realMessageBox{nullptr};
+        MessageBoxAnswerer boxes{[&](QMessageBox& box) {
             atMessage = clipboardBytes();
-            program.messages.push_back(text);
-        });
+            return MessageBoxAnswerer::pressDefault(box);
+        }};
         copy();
+        program.messages.insert(program.messages.end(), boxes.texts.begin(), boxes.texts.end());
     }
 
     const QByteArray expected = kHeader + "High\tKitchen shelves\t12.5\t2\t3\t\t\n"

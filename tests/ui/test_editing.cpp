@@ -370,17 +370,20 @@ TEST(EditingWithoutTable, NewAndChangeStopAtTheAppend)
     ASSERT_TRUE(prt.open(QIODevice::WriteOnly));
     prt.write("[Portfolio]\nPeriod=40\n");
     prt.close();
-    RecordedPrompts prompts;
+    // The real boxes, answered from a timer as a user answers them.
+    const ScopedErrorPrompt realErrorBox{nullptr};
+    const ScopedMessagePrompt realMessageBox{nullptr};
+    MessageBoxAnswerer boxes;
     setProgramFolder(folder);
     const auto window = createMainWindow();
-    prompts.errors.clear();
+    boxes.texts.clear();
     QTest::mouseClick(findByRole(*window, role::newButton), Qt::LeftButton);
     QTest::mouseClick(findByRole(*window, role::changeButton), Qt::LeftButton);
     QTest::mouseClick(findByRole(*window, role::deleteButton), Qt::LeftButton);
     EXPECT_FALSE(window->projectDialog().isVisible());
-    ASSERT_EQ(prompts.errors.size(), 2u);
-    EXPECT_EQ(prompts.errors[0], "Operation cannot be performed on an inactive dataset");
-    EXPECT_EQ(prompts.errors[1], "Operation cannot be performed on an inactive dataset");
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(boxes.texts[0], "Operation cannot be performed on an inactive dataset");
+    EXPECT_EQ(boxes.texts[1], "Operation cannot be performed on an inactive dataset");
 }
 
 // --- a refused move never leaves another row highlighted -------------------------------

@@ -4,13 +4,17 @@
 #include "report/report_errors.h"
 
 #include "files/file_error.h"
+#include "files/file_replacement.h"
 
 #include <KReportRenderObjects>
 #include <KReportRendererBase>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 #include <memory>
 
@@ -42,14 +46,33 @@ void printPreparedDocument(const ORODocument& document, QPrinter& printer)
 void savePreparedDocumentAsPdf(const ORODocument& document, const QString& path)
 {
     {
-        // The printer only says that it could not start; the file says why.
+        // The printer only says that it could not start; the file says why. Opened
+        // for appending, so that a file already there keeps its content until the
+        // whole PDF replaces it.
+        const bool existed = QFileInfo::exists(path);
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
             throw ReportSaveError(files::unableToCreateMessage(path) + QStringLiteral(": ") + file.errorString());
+        if (!existed)
+            file.remove();
     }
+    // The pages are printed into a scratch file first, so that a failed print never
+    // leaves an empty or partial file at `path`.
+    QTemporaryFile scratch(QDir::tempPath() + QStringLiteral("/quillon-pdf-XXXXXX.pdf"));
+    if (!scratch.open())
+        throw ReportSaveError(files::unableToCreateMessage(scratch.fileTemplate()) + QStringLiteral(": ") + scratch.errorString());
+    scratch.close();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
+    printer.setOutputFileName(scratch.fileName());
     printer.setDocName(document.title());
     printPreparedDocument(document, printer);
+    if (!scratch.open())
+        throw ReportSaveError(files::unableToCreateMessage(path) + QStringLiteral(": ") + scratch.errorString());
+    const QByteArray pdf = scratch.readAll();
+    try {
+        files::replaceFileContents(path, pdf);
+    } catch (const files::FileError& error) {
+        throw ReportSaveError(error.message());
+    }
 }

@@ -1,15 +1,13 @@
 #include "ui/file_commands.h"
 
+#include "text/path_parts.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include <algorithm>
-
 QString withDefaultExtension(const QString& path, const QString& extension)
 {
-    const int folderEnd = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    const bool hasExtension = path.indexOf(QLatin1Char('.'), folderEnd + 1) >= 0;
-    if (hasExtension || QFileInfo::exists(path))
+    if (hasExtension(path) || QFileInfo::exists(path))
         return path;
     return path + extension;
 }

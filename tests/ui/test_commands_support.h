@@ -65,6 +65,7 @@ inline std::shared_ptr<DialogAnswer> answerNextFileDialog(const QString& folder,
             return;
         }
         dialog->setDirectory(folder);
+        QTest::qWait(200); // the folder is read while the person looks at it
         auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!nameBox) {
             answer->stayedOpen = true;

@@ -173,10 +173,11 @@ void Field::setAsFloat(double value)
             throwInvalidFloat(formatGeneral(value));
         if (b.fixedPoint) {
             if (!dbf::encodeDecimal(bytes.data(), b.width, b.decimals, value))
-                throw DataSetError(QStringLiteral("%1 does not fit column %2, which holds numbers of %3 characters with %4 decimals")
+                throw DataSetError(QStringLiteral("%1 does not fit column %2, which holds numbers of %3 characters with %4 %5")
                                        .arg(formatGeneral(value), m_name)
                                        .arg(b.width)
-                                       .arg(b.decimals));
+                                       .arg(b.decimals)
+                                       .arg(b.decimals == 1 ? QStringLiteral("decimal") : QStringLiteral("decimals")));
         } else if (!dbf::encodeFloat(bytes.data(), b.width, value)) {
             throw DataSetError(QStringLiteral("%1 does not fit column %2, which holds numbers of %3 characters")
                                    .arg(formatGeneral(value), m_name)

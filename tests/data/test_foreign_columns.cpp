@@ -117,6 +117,30 @@ TEST_F(ForeignColumnsTest, HoursInFixedPointColumnsKeepTheirDeclaredDecimals)
     }
 }
 
+// The refusal counts the column's decimals in words: "1 decimal", "2 decimals".
+TEST_F(ForeignColumnsTest, TheRefusalOfATooWideNumberCountsTheDecimals)
+{
+    struct Case {
+        int width, decimals;
+        const char* says;
+    };
+    const Case cases[] = {{5, 1, "5 characters with 1 decimal"}, {6, 2, "6 characters with 2 decimals"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        TableBuilder b(columnsWithHours('N', c.width, c.decimals));
+        b.record({"1", "t", "1", "1", "", "{X}", "1"});
+        ASSERT_NO_FATAL_FAILURE(openTable(b.bytes()));
+        table->edit();
+        try {
+            f("HOURS").setAsFloat(1e6);
+            ADD_FAILURE() << "no error";
+        } catch (const DataSetError& e) {
+            EXPECT_TRUE(e.message().endsWith(QString::fromLatin1(c.says))) << e.what();
+        }
+        table->cancel();
+    }
+}
+
 TEST_F(ForeignColumnsTest, ANumberTooWideForItsColumnIsRefusedAndTheRecordStaysPending)
 {
     TableBuilder b(columnsWithHours('N', 6, 2));

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -14,6 +15,9 @@ ErrorChoice showErrorBox(const QString& message)
     box.setInformativeText(QStringLiteral(
         "Press OK to ignore the error and go on, or Abort to end the program at once."));
     box.setDefaultButton(QMessageBox::Ok);
+    // Escape and the close box dismiss the box; only a deliberate Abort ends the
+    // program.
+    box.setEscapeButton(QMessageBox::Ok);
     return box.exec() == QMessageBox::Abort ? ErrorChoice::EndProgram : ErrorChoice::GoOn;
 }
 

@@ -1,20 +1,19 @@
 #pragma once
 // The application object and the program's error handling.
 //
-// An error that escapes a handler is shown in an error message box whose buttons
-// either go on with the program or end it at once, without the close handler and
-// so without saving. Handlers are connected through guarded(), which catches at
-// the handler's edge; QuillonApplication::notify catches whatever escapes event
-// delivery itself (paint, mouse and key events). Nothing ends the program by
-// itself, and nothing is swallowed without a message.
+// An error that escapes a command is shown in an error message box whose buttons
+// either go on with the program (OK, also Escape and the close box) or end it at
+// once (Abort), without the close handler and so without saving. The windows run
+// their commands through a wrapper that reports what they throw;
+// QuillonApplication::notify catches whatever escapes event delivery itself
+// (paint, mouse and key events). Nothing ends the program by itself, and nothing
+// is swallowed without a message.
 #include "controller/exception_text.h"
 
 #include <QApplication>
 #include <QString>
 
-#include <exception>
 #include <functional>
-#include <utility>
 
 enum class ErrorChoice { GoOn, EndProgram };
 
@@ -39,20 +38,6 @@ void showProgramMessage(const QString& text);
 void reportCurrentException();
 // The same for an error known by its message.
 void reportError(const QString& message);
-
-// Wraps a handler so that an exception leaving it is reported, not propagated
-// through the GUI library's frames.
-template <class Handler>
-auto guarded(Handler handler)
-{
-    return [handler = std::move(handler)](auto&&... args) {
-        try {
-            handler(std::forward<decltype(args)>(args)...);
-        } catch (...) {
-            reportCurrentException();
-        }
-    };
-}
 
 // Runs one event delivery; an exception that escapes it is reported and the
 // delivery counts as not handled.

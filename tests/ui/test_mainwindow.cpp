@@ -12,14 +12,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
+#include <QTimer>
 #include <cstdlib>
 #include <stdexcept>
+#include <functional>
 
 using startup_testing::ProjectRow;
 using startup_testing::StartupTest;
@@ -260,10 +263,48 @@ TEST(ErrorHandling, EveryEscapingErrorIsShownWithItsMessage)
     EXPECT_FALSE(deliverReportingErrors([]() -> bool { throw std::runtime_error("Ünïcode failure"); }));
     EXPECT_FALSE(deliverReportingErrors([]() -> bool { throw 42; }));
     EXPECT_TRUE(deliverReportingErrors([] { return true; }));
-    // A guarded handler.
-    guarded([](int) { throw std::logic_error("handler failed"); })(1);
-    EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Ünïcode failure"), QStringLiteral("Unknown error"),
-                                           QStringLiteral("handler failed")}));
+    EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("Ünïcode failure"), QStringLiteral("Unknown error")}));
+}
+
+// The real error box, answered from a timer inside its own event loop. Escape and
+// the close box are the usual ways to dismiss a box: they go on, as OK and Return
+// do. Only the Abort button ends the program.
+TEST(ErrorHandling, OnlyADeliberateAbortOnTheErrorBoxEndsTheProgram)
+{
+    const ScopedErrorPrompt realErrorBox{nullptr};
+    int ends = 0;
+    const ScopedProgramEnd recordEnd([&] { ++ends; });
+    struct Case {
+        const char* answer;
+        std::function<void(QMessageBox&)> give;
+        int ends;
+    };
+    const Case cases[] = {
+        {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, 0},
+        {"close box", [](QMessageBox& box) { box.close(); }, 0},
+        {"Return", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, 0},
+        {"OK", [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton); }, 0},
+        {"Abort", [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Abort), Qt::LeftButton); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ends = 0;
+        QString shownText;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            answer.stop();
+            shownText = box->text();
+            c.give(*box);
+        });
+        answer.start(10);
+        reportError(QStringLiteral("The disk is full"));
+        EXPECT_EQ(shownText, QStringLiteral("The disk is full"));
+        EXPECT_EQ(ends, c.ends);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box has closed";
+    }
 }
 
 // --- the plate image -------------------------------------------------------------------------

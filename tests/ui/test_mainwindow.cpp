@@ -5,24 +5,25 @@
 #include "text/date_format.h"
 #include "text/today.h"
 #include "ui/plate_view.h"
+#include "ui/window_placement.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-
 #include <QTimer>
+
 #include <cstdlib>
-#include <stdexcept>
 #include <functional>
+#include <stdexcept>
 
 using startup_testing::ProjectRow;
 using startup_testing::StartupTest;
@@ -52,14 +53,41 @@ TEST_F(StartupTest, TheWindowHasAFixedClientAreaACloseBoxOnlyAndIsCentred)
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    // Placed by its frame: centred in the screen's free area where it fits, and
+    // from the area's start on an axis where it does not (the test screen is
+    // smaller than the window), so that the title bar is on the screen.
+    QCoreApplication::processEvents();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    // Centred up to the window frame, whose size is known only once it is shown.
-    const QPoint offCentre = window.frameGeometry().center() - screen.center();
-    EXPECT_LE(std::abs(offCentre.x()), 4);
-    EXPECT_LE(std::abs(offCentre.y()), 4);
+    const QRect frame = window.frameGeometry();
+    EXPECT_GT(frame.height(), window.height()) << "the frame is known once the window is shown";
+    EXPECT_EQ(frame.topLeft(), placedFrameTopLeft(frame.size(), screen));
+    EXPECT_TRUE(screen.contains(frame.topLeft()));
     // The header and the pages keep their sizes below the menu bar.
     EXPECT_EQ(findByRole(window, role::header)->geometry(), QRect(0, 0, 1024, 104));
     EXPECT_EQ(findByRole(window, role::pages)->geometry(), QRect(0, 104, 1024, 664));
+}
+
+// The rule for every window: its frame centred in the screen's available area;
+// on an axis where it does not fit, at the area's start, never above or left of it.
+TEST(WindowPlacement, CentresTheFrameAndKeepsItsTopLeftCornerInTheAvailableArea)
+{
+    struct Case {
+        const char* name;
+        QSize frame;
+        QRect available;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {"fits", {1030, 820}, {0, 0, 1920, 1040}, {445, 110}},
+        {"fits, below a top panel", {1030, 820}, {0, 32, 1920, 1048}, {445, 146}},
+        {"a 1366 by 768 screen", {1030, 820}, {0, 0, 1366, 738}, {168, 0}},
+        {"scale factor 1.5 on 1920 by 1080", {1030, 820}, {0, 0, 1280, 720}, {125, 0}},
+        {"too wide and too high", {1030, 820}, {0, 24, 800, 576}, {0, 24}},
+        {"a second screen to the left", {400, 300}, {-1280, 100, 1280, 900}, {-840, 400}},
+        {"exactly the area", {800, 600}, {10, 20, 800, 600}, {10, 20}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(placedFrameTopLeft(c.frame, c.available), c.topLeft) << c.name;
 }
 
 TEST_F(StartupTest, PagesMenusAndThePeriodBoxAreAsLaidOut)

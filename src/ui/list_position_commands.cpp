@@ -32,7 +32,8 @@ void placeListAtTop(QWidget& container, QWidget& panel, QWidget& grid)
     layout.removeWidget(&grid);
     layout.insertWidget(0, &panel);
     layout.insertWidget(1, &grid, 1);
-    // Client-aligned: whatever height the bottom place gave it no longer counts.
+    // The grid fills the rest of the container: the fixed height it had at the
+    // bottom no longer counts.
     grid.setMinimumHeight(0);
     grid.setMaximumHeight(QWIDGETSIZE_MAX);
     panel.show();

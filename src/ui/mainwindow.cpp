@@ -12,13 +12,13 @@
 #include "ui/project_dialog.h"
 #include "ui/project_list_window.h"
 #include "ui/startup.h"
+#include "ui/window_font.h"
 #include "ui_mainwindow.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QFont>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalBlocker>
@@ -125,19 +125,12 @@ void MainWindow::applyLayoutSettings()
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
 
-    // Fonts are given as character heights in pixels.
-    auto pixelFont = [](const QString& family, bool bold) {
-        QFont font(family);
-        font.setPixelSize(13);
-        font.setBold(bold);
-        return font;
-    };
-    setFont(pixelFont(QStringLiteral("Arial"), false));
-    m_ui->headerPanel->setFont(pixelFont(QStringLiteral("Helvetica"), false));
+    setFont(windowFont());
+    m_ui->headerPanel->setFont(windowFont(QStringLiteral("Helvetica")));
     for (QWidget* w : {static_cast<QWidget*>(m_ui->portfolioTitleEdit), static_cast<QWidget*>(m_ui->dateEdit)})
-        w->setFont(pixelFont(QStringLiteral("Arial"), false));
+        w->setFont(windowFont());
     for (QLabel* figure : {m_ui->workloadFigure, m_ui->capacityFigure}) {
-        figure->setFont(pixelFont(QStringLiteral("Arial"), true));
+        figure->setFont(windowFont(QStringLiteral("Arial"), true));
         QPalette palette = figure->palette();
         palette.setColor(QPalette::WindowText, Qt::black);
         figure->setPalette(palette);

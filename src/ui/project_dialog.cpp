@@ -2,6 +2,7 @@
 
 #include "ui/bound_controls.h"
 #include "ui/field_binding.h"
+#include "ui/window_font.h"
 #include "ui_projectdialog.h"
 
 #include <QGuiApplication>
@@ -34,9 +35,7 @@ ProjectDialog::ProjectDialog(DataSource& binding, QWidget* parent)
     setFixedSize(360, 360);
     setSizeGripEnabled(false);
 
-    QFont formFont(QStringLiteral("Arial"));
-    formFont.setPixelSize(13);
-    setFont(formFont);
+    setFont(windowFont());
     QPalette text = palette();
     text.setColor(QPalette::WindowText, Qt::black);
     text.setColor(QPalette::Text, Qt::black);

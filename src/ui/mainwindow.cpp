@@ -9,6 +9,7 @@
 #include "ui/application.h"
 #include "ui/closing_prompt.h"
 #include "ui/field_binding.h"
+#include "ui/modifier_key_filter.h"
 #include "ui/project_dialog.h"
 #include "ui/project_list_window.h"
 #include "ui/startup.h"
@@ -84,6 +85,7 @@ MainWindow::MainWindow(QWidget* parent)
 {
     initLayoutResources();
     m_ui->setupUi(this);
+    ModifierKeyFilter::installOnApplication(this);
     m_header = std::make_unique<HeaderValues>(*m_ui);
     m_portfolio = std::make_unique<PortfolioController>(*m_header);
     m_binding = new DataSource(this);

@@ -4,6 +4,7 @@
 #include "controller/portfolio_controller.h"
 #include "plan/project_texts.h"
 #include "plate/plate.h"
+#include "ui/focus_return.h"
 #include "ui/plate_view.h"
 #include "ui/project_dialog.h"
 #include "ui_mainwindow.h"
@@ -13,6 +14,7 @@
 // dialog closed without a change leaves the table browsing, and nothing happens.
 void MainWindow::editCurrentRecord()
 {
+    const FocusReturn focusBack; // to the list window, when the command came from there
     m_dialog->exec();
     m_portfolio->settleRecord(m_dialog->result() == ProjectDialog::Accepted);
 }

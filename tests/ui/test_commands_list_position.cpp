@@ -6,14 +6,20 @@
 
 #include "ui/project_grid.h"
 #include "ui/plate_view.h"
+#include "ui/project_dialog.h"
 #include "ui/project_list_window.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+
+#include <functional>
 
 using startup_testing::ProjectRow;
 using startup_testing::StartupTest;
@@ -461,4 +467,88 @@ TEST_F(ListPosition, AListWindowStartedWithThePortfolioComesUpAboveTheMainWindow
     ASSERT_TRUE(w.projectListWindow().windowHandle());
     EXPECT_EQ(w.projectListWindow().windowHandle()->transientParent(), w.windowHandle());
     EXPECT_TRUE(findByRole(w, role::listInWindow)->isChecked());
+}
+
+// --- commands started from the list window ------------------------------------------------
+
+namespace {
+
+// Runs `command`; the details dialog it opens is answered with `button` from a
+// timer inside the dialog's own event loop.
+void runAnsweringDialog(const std::function<void()>& command, Role<QPushButton> button)
+{
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<ProjectDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        answer.stop();
+        answered = true;
+        QTest::mouseClick(findByRole(*dialog, button), Qt::LeftButton);
+    });
+    answer.start(10);
+    command();
+    EXPECT_TRUE(answered) << "the dialog was shown";
+}
+
+} // namespace
+
+// The list window belongs to the main window. New and Change started from it end
+// with the list window active again, the focus where it was: closing the details
+// dialog activates its owner, the main window, which would bury the list window, and
+// a Delete pressed next would reach nothing.
+TEST_F(ListPosition, NewAndChangeStartedFromTheListWindowGiveTheFocusBackToIt)
+{
+    MainWindow& w = startWithView("View=1\n");
+    ProjectListWindow& list = w.projectListWindow();
+    ASSERT_TRUE(list.isVisible());
+    EXPECT_EQ(list.parentWidget(), &w);
+    ASSERT_TRUE(list.windowHandle());
+    EXPECT_EQ(list.windowHandle()->transientParent(), w.windowHandle());
+
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    ProjectGrid* grid = findByRole(w, role::grid);
+    grid->setFocus();
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    auto expectListInFront = [&](QWidget* focus) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(list.isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), &list);
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+    };
+
+    {
+        SCOPED_TRACE("Insert, then OK");
+        runAnsweringDialog([&] { QTest::keyClick(grid, Qt::Key_Insert); }, role::ok);
+        EXPECT_EQ(grid->model()->rowCount(), 3);
+        expectListInFront(grid);
+    }
+    {
+        SCOPED_TRACE("Delete right after");
+        QTest::keyClick(grid, Qt::Key_Delete);
+        EXPECT_EQ(grid->model()->rowCount(), 2);
+        expectListInFront(grid);
+    }
+    {
+        SCOPED_TRACE("Change  Project, then Cancel");
+        QPushButton* change = findByRole(w, role::changeButton);
+        runAnsweringDialog([&] { QTest::mouseClick(change, Qt::LeftButton); }, role::cancel);
+        expectListInFront(change);
+    }
+    {
+        SCOPED_TRACE("New Project, then OK");
+        QPushButton* add = findByRole(w, role::newButton);
+        runAnsweringDialog([&] { QTest::mouseClick(add, Qt::LeftButton); }, role::ok);
+        EXPECT_EQ(grid->model()->rowCount(), 3);
+        expectListInFront(add);
+    }
+    {
+        SCOPED_TRACE("a double-click on a row, then OK");
+        const QPoint row = grid->visualRect(grid->model()->index(0, 1)).center();
+        runAnsweringDialog([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row); }, role::ok);
+        expectListInFront(grid);
+    }
+    EXPECT_TRUE(errors.empty());
 }

@@ -4,7 +4,6 @@
 #include "controller/project_table_model.h"
 #include "controller/record_selection_model.h"
 #include "data/dataset.h"
-#include "files/regular_file.h"
 #include "plate/plate_colors.h"
 #include "ui/application.h"
 #include "ui/closing_prompt.h"
@@ -23,8 +22,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalBlocker>
-#include <QTextDocument>
-#include <QUrl>
 #include <QWindow>
 
 #include <utility>
@@ -122,7 +119,7 @@ PortfolioView& MainWindow::headerValues()
 }
 
 // What the stored layout cannot say by itself: window frame and size, pixel font
-// sizes, the list position group and the About page's settings.
+// sizes and the list position group.
 void MainWindow::applyLayoutSettings()
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -166,18 +163,6 @@ void MainWindow::applyLayoutSettings()
         positions->addAction(item);
     m_ui->listOnTabAction->setChecked(true);
 
-    // The About page: no text selection, 12-point text, "Courier New" for fixed text.
-    QTextBrowser* about = m_ui->aboutBrowser;
-    about->setReadOnly(true);
-    about->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    about->setOpenLinks(false);
-    about->setOpenExternalLinks(false);
-    // Text that names no font gets the desktop's default face, not the window's.
-    QFont htmlFont = QApplication::font();
-    htmlFont.setPointSize(12);
-    about->setFont(htmlFont);
-    about->document()->setDefaultFont(htmlFont);
-    about->document()->setDefaultStyleSheet(QStringLiteral("pre, code, tt, kbd, samp { font-family: \"Courier New\"; }"));
 }
 
 // The context menus of the list and of the plate. One action per command: "New
@@ -260,12 +245,6 @@ void MainWindow::connectCommands()
 
     connect(m_portfolio.get(), &PortfolioController::recalculated, this, &MainWindow::showFigures);
     connect(m_portfolio.get(), &PortfolioController::viewsReleased, m_binding, &DataSource::refresh);
-
-    // The About page follows links inside the page only.
-    connect(m_ui->aboutBrowser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        if (!url.fragment().isEmpty() && (url.isRelative() || url.adjusted(QUrl::RemoveFragment) == m_aboutPage))
-            m_ui->aboutBrowser->scrollToAnchor(url.fragment());
-    });
 }
 
 // --- start-up, show, close ---------------------------------------------------------
@@ -296,17 +275,11 @@ void MainWindow::showEvent(QShowEvent* event)
     }
 }
 
-// The page is read only as a regular file of a sane size; what it refers to by a
-// relative name is looked up beside it.
 void MainWindow::showAboutPage(const QString& page)
 {
     if (!QFileInfo::exists(page))
         return; // no page: the About page stays empty, and nothing is said
-    const QByteArray html = files::readRegularFile(page, files::kPageMaxBytes);
-    QTextBrowser* about = m_ui->aboutBrowser;
-    about->setSearchPaths({QFileInfo(page).absolutePath()});
-    about->setHtml(QString::fromUtf8(html));
-    m_aboutPage = QUrl::fromLocalFile(page);
+    m_ui->aboutBrowser->showFile(page);
 }
 
 void MainWindow::applyStoredListPosition()

@@ -9,7 +9,6 @@
 //   mainwindow_report.cpp    printing and report design
 #include <QMainWindow>
 #include <QString>
-#include <QUrl>
 
 #include <memory>
 
@@ -104,7 +103,6 @@ private:
     QAction* m_changeMarkedAction = nullptr;
     QAction* m_deleteMarkedAction = nullptr;
     std::unique_ptr<ReportParts, ReportPartsDeleter> m_reportParts;
-    QUrl m_aboutPage; // the page the About page shows, for its links to itself
     bool m_listWindowWaitsForMainWindow = false;
     bool m_closed = false;
 };

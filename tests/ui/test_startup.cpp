@@ -5,6 +5,7 @@
 
 #include "text/date_format.h"
 #include "text/today.h"
+#include "files/regular_file.h"
 
 #include <QApplication>
 
@@ -14,7 +15,12 @@
 
 #include <QDir>
 #include <QImage>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 #include <sys/stat.h>
 
@@ -194,6 +200,121 @@ TEST_F(StartupTest, TheAboutPageShowsIndexHtmlWhenItExists)
     EXPECT_FALSE(findByRole(window, role::about)->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(messages.empty());
+}
+
+namespace {
+
+// A PNG file that holds only a header and no picture data: a picture of `width`
+// by `height` pixels.
+QByteArray pngHeaderClaiming(quint32 width, quint32 height)
+{
+    auto crc32 = [](const QByteArray& bytes) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (char byte : bytes) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    auto bigEndian = [](quint32 v) {
+        const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    const QByteArray ihdr = "IHDR" + bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + ihdr + bigEndian(crc32(ihdr))
+         + bigEndian(0) + "IDAT" + bigEndian(crc32("IDAT")) + bigEndian(0) + "IEND" + bigEndian(crc32("IEND"));
+}
+
+} // namespace
+
+// Every file the page pulls in is read as the page is: a regular file of a sane
+// size. A FIFO is never opened (nothing waits for a writer), a device and an
+// oversized file are not read, and a picture whose header claims too many pixels
+// is not decoded. They show as missing, without a message; the good files beside
+// them show.
+TEST_F(StartupTest, TheAboutPageReadsOnlySaneRegularFilesForItsPicturesAndStyleSheets)
+{
+    writeDefaultPortfolio({});
+    for (const char* fifo : {"fifo.png", "fifo.css"})
+        ASSERT_EQ(::mkfifo(path(QString::fromLatin1(fifo)).toLocal8Bit().constData(), 0600), 0);
+    QFile big(path(QStringLiteral("big.png")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(files::kPageMaxBytes + 1)); // sparse: no disk used
+    big.close();
+    writeFile(QStringLiteral("huge.png"), pngHeaderClaiming(100000, 100000));
+    QImage good(3, 2, QImage::Format_RGB32);
+    good.fill(Qt::red);
+    ASSERT_TRUE(good.save(path(QStringLiteral("good.png"))));
+    writeFile(QStringLiteral("good.css"), "p.styled { color: #00ff00; }");
+    writeFile(QStringLiteral("index.html"),
+              "<html><head>"
+              "<link rel=\"stylesheet\" type=\"text/css\" href=\"fifo.css\">"
+              "<link rel=\"stylesheet\" type=\"text/css\" href=\"/dev/zero\">"
+              "<link rel=\"stylesheet\" type=\"text/css\" href=\"good.css\">"
+              "</head><body><p class=\"styled\">Styled</p>"
+              "<img src=\"fifo.png\"><img src=\"/dev/zero\"><img src=\"file:///dev/zero\">"
+              "<img src=\"big.png\"><img src=\"huge.png\"><img src=\"good.png\">"
+              "</body></html>");
+
+    MainWindow& window = startAndShow();
+    QTextBrowser* about = findByRole(window, role::about);
+    findByRole(window, role::pages)->setCurrentWidget(findByRole(window, role::aboutTab));
+    about->grab(); // lays the page out, which loads its pictures
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(messages.empty());
+
+    QTextDocument* page = about->document();
+    EXPECT_EQ(page->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("good.png"))).value<QImage>().size(),
+              QSize(3, 2));
+    for (const char* refused : {"fifo.png", "/dev/zero", "file:///dev/zero", "big.png", "huge.png"}) {
+        SCOPED_TRACE(refused);
+        const QVariant shown = page->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(refused)));
+        EXPECT_TRUE(shown.value<QImage>().isNull());
+        EXPECT_TRUE(shown.toByteArray().isEmpty());
+    }
+    for (const char* refused : {"fifo.css", "/dev/zero"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_TRUE(page->resource(QTextDocument::StyleSheetResource, QUrl(QString::fromLatin1(refused))).toByteArray().isEmpty());
+    }
+    const QTextBlock styled = page->find(QStringLiteral("Styled")).block();
+    ASSERT_TRUE(styled.isValid());
+    EXPECT_EQ(styled.begin().fragment().charFormat().foreground().color(), QColor(0, 255, 0))
+        << "the good style sheet applies";
+}
+
+// The page's text cannot be selected or copied, by mouse, keyboard or a context
+// menu; its links to its own anchors still work.
+TEST_F(StartupTest, TheAboutPagesTextCannotBeSelectedButItsLinksWork)
+{
+    writeDefaultPortfolio({});
+    QByteArray html = "<html><body><p><a href=\"#end\">To the end</a></p>";
+    for (int i = 0; i < 200; ++i)
+        html += "<p>Line " + QByteArray::number(i) + "</p>";
+    html += "<p><a name=\"end\"></a>The end</p></body></html>";
+    writeFile(QStringLiteral("index.html"), html);
+    MainWindow& window = startAndShow();
+    findByRole(window, role::pages)->setCurrentWidget(findByRole(window, role::aboutTab));
+    QTextBrowser* about = findByRole(window, role::about);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+
+    about->setFocus();
+    QTest::keyClick(about, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(about->textCursor().hasSelection());
+    QTest::keyClick(about, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    const QPoint inText = about->cursorRect(about->document()->find(QStringLiteral("Line 3"))).center();
+    QTest::mousePress(about->viewport(), Qt::LeftButton, {}, inText - QPoint(30, 0));
+    QTest::mouseMove(about->viewport(), inText + QPoint(30, 0));
+    QTest::mouseRelease(about->viewport(), Qt::LeftButton, {}, inText + QPoint(30, 0));
+    EXPECT_FALSE(about->textCursor().hasSelection());
+    EXPECT_EQ(about->contextMenuPolicy(), Qt::NoContextMenu);
+
+    ASSERT_EQ(about->verticalScrollBar()->value(), 0);
+    QTextCursor link = about->document()->find(QStringLiteral("To the end"));
+    link.setPosition(link.selectionStart() + 2);
+    QTest::mouseClick(about->viewport(), Qt::LeftButton, {}, about->cursorRect(link).center());
+    EXPECT_GT(about->verticalScrollBar()->value(), 0) << "the link scrolled to its anchor";
 }
 
 TEST_F(StartupTest, WithoutIndexHtmlTheAboutPageStaysEmptyAndNothingIsReported)

@@ -5,6 +5,7 @@
 // sane size, so a name that leads to a FIFO or a device can neither block the
 // program nor exhaust its memory; a file that is refused shows as missing, and
 // nothing is reported (errors in the page are not shown).
+#include <QImage>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -19,6 +20,8 @@ public:
 
     // The largest picture the page may hold, in pixels: decoding is refused above it.
     static constexpr qint64 kPictureMaxPixels = 4096 * 4096;
+    // What a picture that is refused or cannot be decoded shows.
+    static QImage missingPicture();
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
@@ -26,6 +29,9 @@ protected:
 
 private:
     void followLink(const QUrl& url);
+    void usePagePictures();
+
+    QObject* m_pictures = nullptr; // draws the page's pictures
 
     QUrl m_page;      // the page shown, for its links to itself
     QString m_folder; // the page's folder, with a trailing '/'

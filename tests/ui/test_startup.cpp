@@ -11,6 +11,7 @@
 
 #include "ui/project_dialog.h"
 #include "ui/plate_view.h"
+#include "ui/about_page.h"
 #include "ui/project_list_window.h"
 
 #include <QDir>
@@ -232,11 +233,12 @@ QByteArray pngHeaderClaiming(quint32 width, quint32 height)
 // size. A FIFO is never opened (nothing waits for a writer), a device and an
 // oversized file are not read, and a picture whose header claims too many pixels
 // is not decoded. They show as missing, without a message; the good files beside
-// them show.
+// them show. A name used both as a style sheet and as a picture is not read again
+// as a picture past the checks.
 TEST_F(StartupTest, TheAboutPageReadsOnlySaneRegularFilesForItsPicturesAndStyleSheets)
 {
     writeDefaultPortfolio({});
-    for (const char* fifo : {"fifo.png", "fifo.css"})
+    for (const char* fifo : {"fifo.png", "fifo.css", "fifo.both"})
         ASSERT_EQ(::mkfifo(path(QString::fromLatin1(fifo)).toLocal8Bit().constData(), 0600), 0);
     QFile big(path(QStringLiteral("big.png")));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
@@ -252,26 +254,36 @@ TEST_F(StartupTest, TheAboutPageReadsOnlySaneRegularFilesForItsPicturesAndStyleS
               "<link rel=\"stylesheet\" type=\"text/css\" href=\"fifo.css\">"
               "<link rel=\"stylesheet\" type=\"text/css\" href=\"/dev/zero\">"
               "<link rel=\"stylesheet\" type=\"text/css\" href=\"good.css\">"
+              "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + path(QStringLiteral("fifo.both")).toUtf8() + "\">"
               "</head><body><p class=\"styled\">Styled</p>"
-              "<img src=\"fifo.png\"><img src=\"/dev/zero\"><img src=\"file:///dev/zero\">"
+              "<img src=\"fifo.png\"><img src=\"" + path(QStringLiteral("fifo.png")).toUtf8() + "\">"
+              "<img src=\"/dev/zero\"><img src=\"file:///dev/zero\">"
               "<img src=\"big.png\"><img src=\"huge.png\"><img src=\"good.png\">"
+              "<img src=\"" + path(QStringLiteral("fifo.both")).toUtf8() + "\">"
               "</body></html>");
 
     MainWindow& window = startAndShow();
     QTextBrowser* about = findByRole(window, role::about);
     findByRole(window, role::pages)->setCurrentWidget(findByRole(window, role::aboutTab));
-    about->grab(); // lays the page out, which loads its pictures
+    // Lays the page out and draws it, which loads its pictures: the good one shows.
+    const QImage shown = about->grab().toImage();
+    bool redPixel = false;
+    for (int y = 0; y < shown.height() && !redPixel; ++y)
+        for (int x = 0; x < shown.width() && !redPixel; ++x)
+            redPixel = shown.pixelColor(x, y) == QColor(Qt::red);
+    EXPECT_TRUE(redPixel) << "good.png is drawn";
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(messages.empty());
 
     QTextDocument* page = about->document();
     EXPECT_EQ(page->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("good.png"))).value<QImage>().size(),
               QSize(3, 2));
-    for (const char* refused : {"fifo.png", "/dev/zero", "file:///dev/zero", "big.png", "huge.png"}) {
-        SCOPED_TRACE(refused);
-        const QVariant shown = page->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(refused)));
-        EXPECT_TRUE(shown.value<QImage>().isNull());
-        EXPECT_TRUE(shown.toByteArray().isEmpty());
+    // (A name that is a style sheet as well keeps what the style sheet read.)
+    const QString refusedPictures[] = {QStringLiteral("fifo.png"), path(QStringLiteral("fifo.png")),
+                                       QStringLiteral("file:///dev/zero"), QStringLiteral("big.png"), QStringLiteral("huge.png")};
+    for (const QString& refused : refusedPictures) {
+        SCOPED_TRACE(refused.toStdString());
+        EXPECT_EQ(page->resource(QTextDocument::ImageResource, QUrl(refused)).value<QImage>(), AboutPage::missingPicture());
     }
     for (const char* refused : {"fifo.css", "/dev/zero"}) {
         SCOPED_TRACE(refused);

@@ -35,7 +35,8 @@ ErrorPrompt& errorPrompt()
 
 ProgramEnd& programEnd()
 {
-    // No destructors, no close handler, no save: the end the error box promises.
+    // No destructors, no closing of the main window, no save: the end the error
+    // box promises.
     static ProgramEnd end = [] { std::_Exit(EXIT_FAILURE); };
     return end;
 }

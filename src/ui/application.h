@@ -3,8 +3,8 @@
 //
 // An error that escapes a command is shown in an error message box whose buttons
 // either go on with the program (OK, also Escape and the close box) or end it at
-// once (Abort), without the close handler and so without saving. The windows run
-// their commands through a wrapper that reports what they throw;
+// once (Abort), without closing the main window and so without saving. The
+// windows run their commands through a wrapper that reports what they throw;
 // QuillonApplication::notify catches whatever escapes event delivery itself
 // (paint, mouse and key events). Nothing ends the program by itself, and nothing
 // is swallowed without a message.
@@ -23,7 +23,7 @@ using ErrorPrompt = std::function<ErrorChoice(const QString& message)>;
 ErrorPrompt setErrorPrompt(ErrorPrompt prompt);
 
 // What "end the program at once" does; tests replace it (the default leaves the
-// process with std::_Exit, so no close handler and no save can run).
+// process with std::_Exit, so the main window is not closed and nothing is saved).
 using ProgramEnd = std::function<void()>;
 ProgramEnd setProgramEnd(ProgramEnd end);
 

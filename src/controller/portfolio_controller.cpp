@@ -16,11 +16,10 @@ constexpr int kNewPortfolioPeriod = 40;
 
 } // namespace
 
-PortfolioController::PortfolioController(PortfolioView& view, QObject* parent)
+PortfolioController::PortfolioController(QObject* parent)
     : QObject(parent),
       m_table(std::make_unique<DataSet>()),
-      m_view(view),
-      m_session(*m_table, view)
+      m_periodText(QString::number(m_state.settings.period))
 {
     setupProjectTable(*m_table);
     m_model = std::make_unique<ProjectTableModel>(*m_table);
@@ -43,17 +42,33 @@ PortfolioController::~PortfolioController()
     m_model.reset();
 }
 
+// --- the portfolio file ----------------------------------------------------------------
+
 bool PortfolioController::start(const QString& path)
 {
-    m_session.fileName = path;
+    m_state.fileName = path;
     m_projects = std::make_unique<ProjectList>();
     return load(path);
 }
 
 bool PortfolioController::load(const QString& path)
 {
-    if (!LoadPortfolio(m_session, path))
+    const PortfolioSettings before = m_state.settings;
+    bool loaded = false;
+    try {
+        loaded = loadPortfolio(*m_table, m_state, path);
+    } catch (...) {
+        // A table that could not open: the settings read are the new portfolio's.
+        if (!(m_state.settings == before))
+            announceSettings();
+        throw;
+    }
+    if (!loaded) {
+        emit messageRaised(QStringLiteral("File ") + tablePathOf(path) + QStringLiteral(" not exists"));
         return false;
+    }
+    announceSettings();
+    emit portfolioFileCompleted(path);
     // Hidden files that an interrupted save of ours left beside the portfolio go.
     files::removeStaleTemporaryFiles(QFileInfo(path).absolutePath());
     tellWhatTheOpenFound();
@@ -62,8 +77,25 @@ bool PortfolioController::load(const QString& path)
 
 void PortfolioController::save()
 {
+    saveTo(m_state.fileName);
+}
+
+void PortfolioController::saveAs(const QString& path)
+{
+    m_state.fileName = path;
+    save();
+}
+
+void PortfolioController::saveTo(const QString& path)
+{
     const QString tableBefore = m_table->active() ? m_table->tablePath() : QString();
-    SavePortfolio(m_session);
+    PortfolioSettings written = m_state.settings;
+    if (m_shownListPosition != ProjectListPosition::None)
+        written.listPosition = m_shownListPosition;
+    savePortfolio(*m_table, path, written);
+    m_state.fileName = path;
+    m_state.settings.listPosition = written.listPosition;
+    emit portfolioFileCompleted(path);
     // A save under a new name opens the copy of the table (or, with none open, the
     // table found beside the new name).
     if (m_table->active() && m_table->tablePath() != tableBefore)
@@ -77,13 +109,7 @@ void PortfolioController::tellWhatTheOpenFound()
 {
     const QString warning = m_table->openWarning();
     if (!warning.isEmpty())
-        m_view.showMessage(QStringLiteral("File ") + m_table->tablePath() + QStringLiteral(": ") + warning);
-}
-
-void PortfolioController::saveAs(const QString& path)
-{
-    m_session.fileName = path;
-    save();
+        emit messageRaised(QStringLiteral("File ") + m_table->tablePath() + QStringLiteral(": ") + warning);
 }
 
 bool PortfolioController::startNewPortfolio(const QString& defaultPath)
@@ -96,9 +122,11 @@ bool PortfolioController::startNewPortfolio(const QString& defaultPath)
     // Emptying raises no event; the reopening recalculates over the empty table.
     m_table->close();
     m_table->open();
-    m_view.setTitle(QString());
-    m_view.setPeriod(kNewPortfolioPeriod); // no change event, no recalculation
-    m_view.setDate(today());
+    // No recalculation: the next one takes the new period.
+    m_state.settings.title = PortfolioTitle();
+    m_state.settings.period = kNewPortfolioPeriod;
+    m_state.settings.date = today();
+    announceSettings();
     return true;
 }
 
@@ -110,13 +138,52 @@ void PortfolioController::closePortfolio()
 
 const QString& PortfolioController::fileName() const
 {
-    return m_session.fileName;
+    return m_state.fileName;
 }
 
-int PortfolioController::listPosition() const
+// --- the portfolio's settings ---------------------------------------------------------
+
+void PortfolioController::announceSettings()
 {
-    return m_session.listView;
+    m_periodText = QString::number(m_state.settings.period);
+    emit settingsReplaced();
+    emit periodTextChanged(m_periodText);
 }
+
+void PortfolioController::editTitle(const QString& title)
+{
+    if (title != m_state.settings.title.text())
+        m_state.settings.title = PortfolioTitle::fromText(title);
+}
+
+void PortfolioController::editPeriod(int hours)
+{
+    hours = boundedPeriod(hours);
+    if (hours == m_state.settings.period)
+        return;
+    m_state.settings.period = hours;
+    recalculate();
+}
+
+void PortfolioController::editDate(const QDate& date)
+{
+    m_state.settings.date = date;
+}
+
+void PortfolioController::editPeriodText(const QString& text)
+{
+    if (text == m_periodText)
+        return;
+    m_periodText = text;
+    emit periodTextChanged(m_periodText);
+}
+
+void PortfolioController::showListPosition(ProjectListPosition position)
+{
+    m_shownListPosition = position;
+}
+
+// --- the figures and the project list ------------------------------------------------
 
 void PortfolioController::recalculate()
 {
@@ -124,9 +191,11 @@ void PortfolioController::recalculate()
     if (!m_projects)
         return;
     const ViewHold hold(*this);
-    m_texts = recalculatePortfolio(*m_table, m_view.period(), *m_projects, m_figures);
+    m_texts = recalculatePortfolio(*m_table, m_state.settings.period, *m_projects, m_figures);
     emit recalculated();
 }
+
+// --- editing the current record ------------------------------------------------------
 
 void PortfolioController::appendProject()
 {

@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -163,15 +165,14 @@ TEST_F(StartupTest, AFailingSaveKeepsTheWindowOpenAndALaterCloseSavesAgain)
 {
     writeDefaultPortfolio({{1, QStringLiteral("A"), 2.0}});
     MainWindow& window = startAndShow();
-    // A portfolio path below a regular file can never be created, whoever runs the test.
-    writeFile(QStringLiteral("plain.txt"), "x");
-    const QString good = window.portfolio().fileName();
-    // Save as sets the path before it writes, so the window goes on with it.
-    EXPECT_ANY_THROW(window.portfolio().saveAs(path(QStringLiteral("plain.txt/portfolio.prt"))));
+    // A folder where the portfolio file should be cannot be written, whoever runs the
+    // test.
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("default.prt"))));
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("default.prt")));
 
     EXPECT_FALSE(window.close());
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("plain.txt/portfolio.prt"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(path(QStringLiteral("default.prt")))) << errors[0].toStdString();
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.portfolio().projects()) << "the list is not freed";
     EXPECT_EQ(closedSignals, 0);
@@ -179,7 +180,7 @@ TEST_F(StartupTest, AFailingSaveKeepsTheWindowOpenAndALaterCloseSavesAgain)
     EXPECT_FALSE(window.close());
     EXPECT_EQ(errors.size(), 2u) << "the second close saves again";
 
-    window.portfolio().saveAs(good);
+    ASSERT_TRUE(QDir(folder).rmdir(QStringLiteral("default.prt")));
     EXPECT_TRUE(window.close());
     EXPECT_EQ(errors.size(), 2u);
     EXPECT_FALSE(window.isVisible());
@@ -326,6 +327,27 @@ TEST_F(StartupTest, TheTitleHasNoLengthLimit)
     EXPECT_EQ(title->text().size(), 40001);
     window.savePortfolio();
     EXPECT_TRUE(readFile(QStringLiteral("default.prt")).contains("Title=" + longTitle.toUtf8() + "!\n"));
+}
+
+TEST_F(StartupTest, ATitleNobodyEditedIsWrittenBackByteForByte)
+{
+    // Latin-1, not UTF-8.
+    const QByteArray stored = "[Portfolio]\nTitle=Caf\xe9 cr\xe8me\nPeriod=40\nDate=03/07/24\nView=0\n";
+    writeDefaultPortfolio({{1, QStringLiteral("A"), 2.0}}, stored);
+    MainWindow& window = startAndShow();
+    EXPECT_EQ(findByRole(window, role::portfolioTitle)->text(), QStringLiteral("Caf\ufffd cr\ufffdme"));
+    ASSERT_TRUE(window.close());
+    EXPECT_EQ(readFile(QStringLiteral("default.prt")), stored);
+
+    // Pasted over, the title is written in UTF-8.
+    MainWindow& again = startAndShow();
+    QLineEdit* title = findByRole(again, role::portfolioTitle);
+    title->setFocus();
+    title->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("Caf\u00e9"));
+    QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(again.close());
+    EXPECT_TRUE(readFile(QStringLiteral("default.prt")).startsWith("[Portfolio]\nTitle=Caf\xc3\xa9\n"));
 }
 
 // --- one action per command --------------------------------------------------------------

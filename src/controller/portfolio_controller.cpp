@@ -82,10 +82,11 @@ void PortfolioController::save()
 
 void PortfolioController::saveAs(const QString& path)
 {
-    m_state.fileName = path;
-    save();
+    saveTo(path);
 }
 
+// The current portfolio becomes `path` only with a completed save, so that the
+// caption and the next save always name the same file.
 void PortfolioController::saveTo(const QString& path)
 {
     const QString tableBefore = m_table->active() ? m_table->tablePath() : QString();

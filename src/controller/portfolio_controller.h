@@ -43,7 +43,8 @@ public:
     // beside it is copied there and opened (with the same message as a load when
     // the copy holds fewer whole records than its header counts).
     void save();
-    // `path` becomes the current portfolio before the save, also when the save fails.
+    // Saves under `path`, which becomes the current portfolio once the save has
+    // completed; a save that fails leaves the current portfolio as it was.
     void saveAs(const QString& path);
     // Loads the default portfolio at `defaultPath`, empties its table and resets the
     // settings (empty title, period 40, today). False when the load is refused.

@@ -184,12 +184,29 @@ TEST_F(ControllerTest, SaveWritesTheHeaderValuesAndSaveAsCopiesTheTable)
     EXPECT_EQ(shown.caption, "Quillon [" + path("copy.prt") + "]");
 }
 
-TEST_F(ControllerTest, SaveAsThatFailsKeepsTheChosenPath)
+TEST_F(ControllerTest, ASaveThatFailsKeepsTheCurrentPathAndTheCaption)
 {
     PortfolioController& c = startOn(kThreeProjects);
-    const QString unwritable = path("missing-folder/other.prt");
-    EXPECT_ANY_THROW(c.saveAs(unwritable));
-    EXPECT_EQ(c.fileName(), unwritable);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("table.dbf"));
+    const QString refused[] = {
+        path("missing-folder/other.prt"), // no such folder
+        path("work.dbf"),                 // the open table itself
+        path("table.prt"),                // its table cannot be written
+    };
+    c.showListPosition(ProjectListPosition::Window);
+    for (const QString& name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_ANY_THROW(c.saveAs(name));
+        EXPECT_EQ(c.fileName(), path("work.prt"));
+        EXPECT_EQ(shown.caption, "Quillon [" + path("work.prt") + "]");
+        EXPECT_EQ(c.settings().listPosition, ProjectListPosition::Bottom) << "taken only by a save that completes";
+        EXPECT_EQ(c.table().tablePath(), path("work.dbf"));
+    }
+    // The next save goes where the caption says.
+    c.editTitle("Next");
+    c.save();
+    EXPECT_TRUE(testing_support::readFileBytes(path("work.prt")).contains("Title=Next\n"));
+    EXPECT_FALSE(QFile::exists(path("table.prt")));
 }
 
 TEST_F(ControllerTest, NewPortfolioEmptiesTheDefaultTableAndResetsTheHeader)

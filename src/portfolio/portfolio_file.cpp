@@ -4,6 +4,7 @@
 #include "files/file_error.h"
 #include "files/file_queries.h"
 #include "files/file_replacement.h"
+#include "files/regular_file.h"
 #include "portfolio/ini_file.h"
 #include "portfolio/memo_file.h"
 #include "text/today.h"
@@ -101,7 +102,13 @@ void savePortfolio(DataSet& table, const QString& path, const PortfolioSettings&
     ini.setDate(kSection, kDate, settings.date.isValid() ? settings.date : today());
     if (settings.listPosition != ProjectListPosition::None)
         ini.setInteger(kSection, kView, listPositionNumber(settings.listPosition));
-    files::StagedFile staged(ini.path(), ini.text());
+    const QByteArray text = ini.text();
+    // The program must be able to read every portfolio file it writes.
+    if (text.size() > files::kPortfolioFileMaxBytes)
+        throw files::FileError(files::unableToCreateMessage(path)
+                               + QStringLiteral(": the file would be larger than %1 bytes")
+                                     .arg(files::kPortfolioFileMaxBytes));
+    files::StagedFile staged(ini.path(), text);
 
     const QString current = table.tablePath();
     const QString target = tablePathOf(path);

@@ -47,6 +47,7 @@ bool loadPortfolio(DataSet& table, PortfolioState& state, const QString& path);
 // is copied there first, then the portfolio file is put in place, and the copy is
 // opened. A failure at any step throws and leaves every file in place as it was,
 // or the new table without its portfolio file, never a portfolio file without its
-// table; the table that was open stays open.
+// table; the table that was open stays open. A text that the reader would refuse
+// as too large is not written.
 void savePortfolio(DataSet& table, const QString& path, const PortfolioSettings& settings, SaveSteps& steps);
 void savePortfolio(DataSet& table, const QString& path, const PortfolioSettings& settings);

@@ -21,6 +21,11 @@ inline constexpr int kMaxPeriod = 10000;
 inline constexpr int kDefaultPeriod = 40;
 inline int boundedPeriod(int hours) { return std::clamp(hours, kMinPeriod, kMaxPeriod); }
 
+// The title box takes at most this many characters: even in the widest encoding
+// (three bytes per character) a title of this length leaves a portfolio file far
+// inside the size that the reader accepts (files::kPortfolioFileMaxBytes).
+inline constexpr int kTitleMaxLength = 32767;
+
 // The title as text for the window and as the bytes of the file. A title read from
 // a file keeps the bytes it was read from, so one that nobody edits is written back
 // byte for byte, also when it is not UTF-8; an edited title is written in UTF-8.

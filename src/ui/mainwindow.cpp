@@ -98,8 +98,8 @@ void MainWindow::applyLayoutSettings()
         palette.setColor(QPalette::WindowText, Qt::black);
         figure->setPalette(palette);
     }
-    // The title has no length limit.
-    m_ui->portfolioTitleEdit->setMaxLength(std::numeric_limits<int>::max());
+    // A title of this length still makes a portfolio file that the program reads.
+    m_ui->portfolioTitleEdit->setMaxLength(kTitleMaxLength);
 
     // The priority legend's swatches show the strips' own colours.
     const std::pair<QFrame*, int> swatches[] = {{m_ui->highSwatch, 1}, {m_ui->mediumSwatch, 2}, {m_ui->lowSwatch, 3}};

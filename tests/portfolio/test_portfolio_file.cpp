@@ -256,6 +256,29 @@ TEST_F(PortfolioFileTest, ATitleNobodyEditedKeepsItsBytes)
     EXPECT_TRUE(readFileBytes(path("copy.prt")).contains("\nTitle=Caf\xc3\xa9\n"));
 }
 
+TEST_F(PortfolioFileTest, EveryFileTheSaveWritesCanBeReadBack)
+{
+    const QString prt = makePortfolio("long.prt", "[Portfolio]\nTitle=Short\n");
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
+
+    // The longest title the title box takes, in the widest encoding.
+    const QString longest(kTitleMaxLength, QChar(0x20AC));
+    setTitle(longest);
+    save();
+    ASSERT_LE(QFileInfo(prt).size(), files::kPortfolioFileMaxBytes);
+    EXPECT_EQ(readPortfolioFile(prt).title.text(), longest);
+
+    // A text the reader would refuse is not written: the file stays as it was.
+    const QByteArray before = readFileBytes(prt);
+    setTitle(QString(files::kPortfolioFileMaxBytes, QLatin1Char('x')));
+    EXPECT_EQ(errorOf([&] { save(); }),
+              QStringLiteral("Unable to create file \"%1\": the file would be larger than %2 bytes")
+                  .arg(prt)
+                  .arg(files::kPortfolioFileMaxBytes));
+    EXPECT_EQ(readFileBytes(prt), before);
+    EXPECT_EQ(entries(), (QStringList{"long.dbf", "long.prt"}));
+}
+
 TEST_F(PortfolioFileTest, EmptyTitleLeavesNoTitleLine)
 {
     const QString prt = makePortfolio("untitled.prt", "[Portfolio]\nTitle=Old\nPeriod=40\n");

@@ -315,18 +315,35 @@ TEST(PlateViewControl, PaintsThePictureThenThePlateAndMarksTheStripUnderThePoint
 
 // --- the title ----------------------------------------------------------------------------
 
-TEST_F(StartupTest, TheTitleHasNoLengthLimit)
+TEST_F(StartupTest, TheTitleBoxTakesNoMoreThanThePortfolioFileCanHold)
 {
+    // A title the program itself cannot have written is shown as far as the box
+    // takes it, and kept whole in the file while nobody edits it.
     const QString longTitle(40000, QLatin1Char('t'));
     writeDefaultPortfolio({}, "[Portfolio]\nTitle=" + longTitle.toUtf8() + "\nPeriod=40\n");
     MainWindow& window = startAndShow();
     QLineEdit* title = findByRole(window, role::portfolioTitle);
-    EXPECT_EQ(title->text(), longTitle);
-    title->end(false);
-    QTest::keyClicks(title, "!");
-    EXPECT_EQ(title->text().size(), 40001);
+    EXPECT_EQ(title->maxLength(), kTitleMaxLength);
+    EXPECT_EQ(title->text(), longTitle.left(kTitleMaxLength));
     window.savePortfolio();
-    EXPECT_TRUE(readFile(QStringLiteral("default.prt")).contains("Title=" + longTitle.toUtf8() + "!\n"));
+    EXPECT_TRUE(readFile(QStringLiteral("default.prt")).contains("Title=" + longTitle.toUtf8() + "\n"));
+
+    // A paste of two million characters in the widest encoding: the box takes its
+    // limit, the close saves it, and the next start reads the portfolio again.
+    title->setFocus();
+    title->selectAll();
+    QApplication::clipboard()->setText(QString(2'000'000, QChar(0x20AC)));
+    QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(title->text(), QString(kTitleMaxLength, QChar(0x20AC)));
+    ASSERT_TRUE(window.close());
+    EXPECT_TRUE(errors.empty());
+
+    MainWindow& again = startAndShow();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(findByRole(again, role::portfolioTitle)->text(), QString(kTitleMaxLength, QChar(0x20AC)));
+    EXPECT_TRUE(again.close());
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(StartupTest, ATitleNobodyEditedIsWrittenBackByteForByte)

@@ -5,6 +5,8 @@
 #include "controller/record_selection_model.h"
 #include "data/dataset.h"
 #include "files/regular_file.h"
+#include "plan/project_texts.h"
+#include "plate/plate.h"
 #include "plate/plate_colors.h"
 #include "report/report.h"
 #include "ui/application.h"
@@ -34,6 +36,16 @@
 
 namespace {
 
+// The titles of the listed projects, read from the controller's table.
+class ListedTitles final : public plate::ProjectTitles {
+public:
+    explicit ListedTitles(PortfolioController& portfolio) : m_portfolio(portfolio) {}
+    QString titleOf(const Project& project) const override { return projectTitle(m_portfolio.table(), project); }
+
+private:
+    PortfolioController& m_portfolio;
+};
+
 // Runs a command of the window, reporting what it throws.
 template <class Window>
 auto reporting(Window* window, void (Window::*command)())
@@ -50,7 +62,10 @@ auto reporting(Window* window, void (Window::*command)())
 } // namespace
 
 MainWindow::MainWindow(PortfolioController& portfolio, QWidget* parent)
-    : QMainWindow(parent), m_portfolio(portfolio), m_ui(std::make_unique<Ui::MainWindow>())
+    : QMainWindow(parent),
+      m_portfolio(portfolio),
+      m_ui(std::make_unique<Ui::MainWindow>()),
+      m_listedTitles(std::make_unique<ListedTitles>(portfolio))
 {
     initLayoutResources();
     m_ui->setupUi(this);

@@ -29,6 +29,7 @@ namespace Ui {
 class MainWindow;
 }
 namespace plate {
+class ProjectTitles;
 struct PlateInput;
 }
 
@@ -105,6 +106,7 @@ private:
     QAction* m_changeMarkedAction = nullptr;
     QAction* m_deleteMarkedAction = nullptr;
     std::unique_ptr<PortfolioReport> m_report;
+    std::unique_ptr<plate::ProjectTitles> m_listedTitles; // the plate's labels
     QUrl m_aboutPage; // the page the About page shows, for its links to itself
     bool m_listWindowWaitsForMainWindow = false;
     bool m_closed = false;

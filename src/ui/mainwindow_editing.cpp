@@ -43,7 +43,7 @@ plate::PlateInput MainWindow::plateContent() const
 {
     plate::PlateInput input;
     input.projects = m_portfolio.projects();
-    input.title = [this](const Project& project) { return projectTitle(m_portfolio.table(), project); };
+    input.titles = m_listedTitles.get();
     input.figures = m_portfolio.figures();
     input.periodText = m_portfolio.periodText();
     return input;

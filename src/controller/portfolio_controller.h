@@ -30,7 +30,7 @@ public:
     ProjectTableModel& listModel() { return *m_model; }
     RecordSelectionModel& listSelection() { return *m_selection; }
 
-    // --- the portfolio file ----------------------------------------------------------
+    // --- the portfolio file (portfolio_controller_file.cpp) -----------------------
     // Start-up: `path` becomes the current portfolio, a new project list is made and
     // the portfolio is loaded (a refused load leaves both as they are).
     bool start(const QString& path);
@@ -76,7 +76,7 @@ public:
     void showListPosition(ProjectListPosition position);
 
     // --- the figures and the project list ------------------------------------------
-    // Rebuilds the list and the figures from the table and the header's period.
+    // Rebuilds the list and the figures from the table and the settings' period.
     void recalculate();
     // The list from start() to closePortfolio(); null outside that span.
     ProjectList* projects() { return m_projects.get(); }

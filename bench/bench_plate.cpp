@@ -39,6 +39,16 @@ std::vector<QString> benchTitles(int count)
     return titles;
 }
 
+// The titles by the projects' rows.
+class TitlesByRow : public plate::ProjectTitles {
+public:
+    explicit TitlesByRow(const std::vector<QString>& titles) : m_titles(titles) {}
+    QString titleOf(const Project& p) const override { return m_titles[std::size_t(p.row)]; }
+
+private:
+    const std::vector<QString>& m_titles;
+};
+
 PortfolioFigures figuresOf(const ProjectList& list)
 {
     PortfolioFigures f;
@@ -59,7 +69,8 @@ void BM_PlateDraw(benchmark::State& state)
     plate::PlateInput input;
     input.projects = &projects;
     input.hovered = &hovered;
-    input.title = [&titles](const Project& p) { return titles[std::size_t(p.row)]; };
+    const TitlesByRow byRow(titles);
+    input.titles = &byRow;
     input.figures = figuresOf(projects);
     input.periodText = QStringLiteral("40");
     for (auto _ : state) {

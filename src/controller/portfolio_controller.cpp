@@ -1,26 +1,17 @@
+// The controller's table, list model and selection, the recalculation and the
+// editing steps on the current record. The portfolio file and the settings are in
+// portfolio_controller_file.cpp.
 #include "controller/portfolio_controller.h"
 
 #include "controller/project_table_model.h"
 #include "controller/record_selection_model.h"
 #include "data/dataset.h"
-#include "files/file_replacement.h"
 #include "plan/project_list_text.h"
-#include "text/today.h"
 
-#include <QDate>
-#include <QFileInfo>
-
-namespace {
-
-constexpr int kNewPortfolioPeriod = 40;
-
-} // namespace
-
-PortfolioController::PortfolioController(PortfolioView& view, QObject* parent)
+PortfolioController::PortfolioController(QObject* parent)
     : QObject(parent),
       m_table(std::make_unique<DataSet>()),
-      m_view(view),
-      m_session(*m_table, view)
+      m_periodText(QString::number(m_state.settings.period))
 {
     setupProjectTable(*m_table);
     m_model = std::make_unique<ProjectTableModel>(*m_table);
@@ -43,80 +34,7 @@ PortfolioController::~PortfolioController()
     m_model.reset();
 }
 
-bool PortfolioController::start(const QString& path)
-{
-    m_session.fileName = path;
-    m_projects = std::make_unique<ProjectList>();
-    return load(path);
-}
-
-bool PortfolioController::load(const QString& path)
-{
-    if (!LoadPortfolio(m_session, path))
-        return false;
-    // Hidden files that an interrupted save of ours left beside the portfolio go.
-    files::removeStaleTemporaryFiles(QFileInfo(path).absolutePath());
-    tellWhatTheOpenFound();
-    return true;
-}
-
-void PortfolioController::save()
-{
-    const QString tableBefore = m_table->active() ? m_table->tablePath() : QString();
-    SavePortfolio(m_session);
-    // A save under a new name opens the copy of the table (or, with none open, the
-    // table found beside the new name).
-    if (m_table->active() && m_table->tablePath() != tableBefore)
-        tellWhatTheOpenFound();
-}
-
-// A table that opened although something in it was amiss (a header counting more
-// records than the file holds) is open with what could be read; the user is told
-// which table and what, once the open has completed.
-void PortfolioController::tellWhatTheOpenFound()
-{
-    const QString warning = m_table->openWarning();
-    if (!warning.isEmpty())
-        m_view.showMessage(QStringLiteral("File ") + m_table->tablePath() + QStringLiteral(": ") + warning);
-}
-
-void PortfolioController::saveAs(const QString& path)
-{
-    m_session.fileName = path;
-    save();
-}
-
-bool PortfolioController::startNewPortfolio(const QString& defaultPath)
-{
-    // The default table is emptied only once the default portfolio is the current
-    // one: a refused load leaves the portfolio that was open untouched.
-    if (!load(defaultPath))
-        return false;
-    m_table->emptyTable();
-    // Emptying raises no event; the reopening recalculates over the empty table.
-    m_table->close();
-    m_table->open();
-    m_view.setTitle(QString());
-    m_view.setPeriod(kNewPortfolioPeriod); // no change event, no recalculation
-    m_view.setDate(today());
-    return true;
-}
-
-void PortfolioController::closePortfolio()
-{
-    save();
-    m_projects.reset();
-}
-
-const QString& PortfolioController::fileName() const
-{
-    return m_session.fileName;
-}
-
-int PortfolioController::listPosition() const
-{
-    return m_session.listView;
-}
+// --- the figures and the project list ------------------------------------------------
 
 void PortfolioController::recalculate()
 {
@@ -124,9 +42,11 @@ void PortfolioController::recalculate()
     if (!m_projects)
         return;
     const ViewHold hold(*this);
-    m_texts = recalculatePortfolio(*m_table, m_view.period(), *m_projects, m_figures);
+    m_texts = recalculatePortfolio(*m_table, m_state.settings.period, *m_projects, m_figures);
     emit recalculated();
 }
+
+// --- editing the current record ------------------------------------------------------
 
 void PortfolioController::appendProject()
 {

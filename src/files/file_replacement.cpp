@@ -228,11 +228,6 @@ void replaceFileContents(const QString& path, const QByteArray& bytes)
     StagedFile(path, bytes).commit();
 }
 
-void copyFileDurably(const QString& from, const QString& to)
-{
-    StagedFile::copyOf(from, to).commit();
-}
-
 bool isTemporaryFileName(const QString& fileName)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\..+%1[A-Za-z0-9]{%2}$")

@@ -44,10 +44,6 @@ private:
 // Replaces the file's content with `bytes` in one step (a StagedFile committed at once).
 void replaceFileContents(const QString& path, const QByteArray& bytes);
 
-// Copies `from` over `to` in one step (StagedFile::copyOf committed at once). On
-// failure the target is as it was.
-void copyFileDurably(const QString& from, const QString& to);
-
 // True for the names of our temporary files: ".<name>.quillon-tmp-" and six letters
 // or digits.
 bool isTemporaryFileName(const QString& fileName);

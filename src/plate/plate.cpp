@@ -32,9 +32,9 @@ QRect backgroundRect(const QPainter& painter, QSize canvasSize)
     return QRect(QPoint(0, 0), canvasSize);
 }
 
-QString stripLabel(const plate::ProjectTitle& title, const Project& project)
+QString stripLabel(const plate::ProjectTitles* titles, const Project& project)
 {
-    return (title ? title(project) : QString()) + QStringLiteral(" (") + formatOneDecimalOptional(project.hours) +
+    return (titles ? titles->titleOf(project) : QString()) + QStringLiteral(" (") + formatOneDecimalOptional(project.hours) +
         QStringLiteral(" hrs)");
 }
 
@@ -73,7 +73,7 @@ void drawStrips(PlateCanvas& canvas, const PlateGeometry& g, const PlateInput& i
         const std::int64_t labelTop = labelPosition(g, strip, 0, textHeight).top;
         if (!canvas.reachesRows(labelTop - 1, labelTop + 1 + textHeight))
             continue;
-        const QString text = stripLabel(input.title, project);
+        const QString text = stripLabel(input.titles, project);
         const int width = canvas.textWidth(text);
         const LabelPosition at = labelPosition(g, strip, width, textHeight);
         canvas.writeText(at.left, at.top, text, width, QColor(kBlack));

@@ -10,19 +10,21 @@
 #include <QSize>
 #include <QString>
 
-#include <functional>
-
 class QPainter;
 
 namespace plate {
 
-// The title of a listed project, asked only for the labels that can be seen.
-using ProjectTitle = std::function<QString(const Project&)>;
+// The titles of the listed projects, asked only for the labels that can be seen.
+class ProjectTitles {
+public:
+    virtual ~ProjectTitles() = default;
+    virtual QString titleOf(const Project& project) const = 0;
+};
 
 struct PlateInput {
     const ProjectList* projects = nullptr;   // may be null (list freed): draws no strips
     const HoveredStrips* hovered = nullptr;  // strips in the hovered look; null: none
-    ProjectTitle title;                      // empty: labels without titles
+    const ProjectTitles* titles = nullptr;   // null: labels without titles
     PortfolioFigures figures;
     QString periodText;                      // the period box's text as displayed
 };

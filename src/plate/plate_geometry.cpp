@@ -122,26 +122,6 @@ HoveredStrips stripsAt(const PlateGeometry& plate, int x, int y)
     return hit;
 }
 
-HoveredStrips stripsAt(QSize canvasSize, const ProjectList* projects, const PortfolioFigures& figures, int x, int y)
-{
-    HoveredStrips hit;
-    if (!projects)
-        return hit;
-    const PlateGeometry g = layOutBlock(canvasSize, figures);
-    // Every strip spans the block's width: a point beside it is in none of them.
-    const StripGeometry first = layOutStrip(g, 0, 0.0);
-    if (!(first.rect.left < x && x < first.rect.right))
-        return hit;
-    std::int64_t stripTop = 0;
-    for (std::size_t i = 0; i < projects->size(); ++i) {
-        const StripGeometry s = layOutStrip(g, stripTop, (*projects)[i].hours);
-        if (s.rect.holds(x, y))
-            hit.push_back(i);
-        stripTop = s.stripBottom;
-    }
-    return hit;
-}
-
 bool isHovered(const HoveredStrips* hovered, std::size_t index)
 {
     return hovered && std::binary_search(hovered->begin(), hovered->end(), index);

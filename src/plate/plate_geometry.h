@@ -79,10 +79,6 @@ using HoveredStrips = std::vector<std::size_t>;
 // rectangles (after a strip of negative hours) give several.
 HoveredStrips stripsAt(const PlateGeometry& plate, int x, int y);
 
-// The same for the plate laid out in a canvas of `canvasSize`, without keeping the
-// layout: what a pointer move needs, at the cost of one pass over the list.
-HoveredStrips stripsAt(QSize canvasSize, const ProjectList* projects, const PortfolioFigures& figures, int x, int y);
-
 // Whether strip `index` is among `hovered` (null: none is).
 bool isHovered(const HoveredStrips* hovered, std::size_t index);
 

@@ -1,6 +1,5 @@
 #include "portfolio/ini_file.h"
 
-#include "files/file_replacement.h"
 #include "files/regular_file.h"
 #include "portfolio/whole_number.h"
 #include "text/date_format.h"
@@ -13,9 +12,14 @@ IniFile::IniFile(QString path)
         m_document = IniDocument::parse(*text);
 }
 
+std::optional<QByteArray> IniFile::readBytes(const QString& section, const QString& key) const
+{
+    return m_document.value(section.toUtf8(), key.toUtf8());
+}
+
 std::optional<QString> IniFile::find(const QString& section, const QString& key) const
 {
-    const std::optional<QByteArray> value = m_document.value(section.toUtf8(), key.toUtf8());
+    const std::optional<QByteArray> value = readBytes(section, key);
     if (!value)
         return std::nullopt;
     return QString::fromUtf8(*value);
@@ -44,7 +48,12 @@ QDate IniFile::readDate(const QString& section, const QString& key, const QDate&
 
 void IniFile::setString(const QString& section, const QString& key, const QString& value)
 {
-    m_document.setValue(section.toUtf8(), key.toUtf8(), value.toUtf8());
+    setBytes(section, key, value.toUtf8());
+}
+
+void IniFile::setBytes(const QString& section, const QString& key, const QByteArray& value)
+{
+    m_document.setValue(section.toUtf8(), key.toUtf8(), value);
 }
 
 void IniFile::setInteger(const QString& section, const QString& key, int value)
@@ -55,9 +64,4 @@ void IniFile::setInteger(const QString& section, const QString& key, int value)
 void IniFile::setDate(const QString& section, const QString& key, const QDate& value)
 {
     setString(section, key, formatPortfolioDate(value));
-}
-
-void IniFile::save() const
-{
-    files::replaceFileContents(m_path, text());
 }

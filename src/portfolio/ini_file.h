@@ -1,6 +1,6 @@
 #pragma once
-// An INI file on disk: read whole when the object is made, changed in memory by the
-// rules of IniDocument, and written back whole, in one atomic replacement.
+// An INI file on disk: read whole when the object is made and changed in memory by
+// the rules of IniDocument; its whole text is then written by the caller.
 #include "portfolio/ini_document.h"
 
 #include <QDate>
@@ -19,6 +19,8 @@ public:
     // The value as read (trimmed, quote pair dropped), or the default when the key is
     // missing.
     QString readString(const QString& section, const QString& key, const QString& fallback) const;
+    // The value's bytes as the file holds them (after trimming and the quote pair).
+    std::optional<QByteArray> readBytes(const QString& section, const QString& key) const;
     // The whole number (see parseWholeNumber), or the default when the key is missing
     // or its value is not one.
     int readInteger(const QString& section, const QString& key, int fallback) const;
@@ -28,15 +30,12 @@ public:
 
     // Each change sets one value in memory; an empty text removes the key.
     void setString(const QString& section, const QString& key, const QString& value);
+    void setBytes(const QString& section, const QString& key, const QByteArray& value);
     void setInteger(const QString& section, const QString& key, int value);
     void setDate(const QString& section, const QString& key, const QDate& value);
 
     // The whole text as it will be written.
     QByteArray text() const { return m_document.serialize(); }
-    // Writes the whole text in one atomic replacement. Failure throws
-    // files::FileError ("Unable to create file "<path>") and leaves the file on disk
-    // as it was.
-    void save() const;
 
 private:
     std::optional<QString> find(const QString& section, const QString& key) const;

@@ -4,6 +4,7 @@
 #include "files/file_error.h"
 #include "files/file_queries.h"
 #include "files/file_replacement.h"
+#include "files/regular_file.h"
 #include "portfolio/ini_file.h"
 #include "portfolio/memo_file.h"
 #include "text/today.h"
@@ -19,13 +20,7 @@ const QString kPeriod = QStringLiteral("Period");
 const QString kDate = QStringLiteral("Date");
 const QString kView = QStringLiteral("View");
 
-constexpr int kDefaultPeriod = 40;
 constexpr int kDefaultListView = 0;
-
-QString captionOf(const QString& portfolioPath)
-{
-    return QStringLiteral("Quillon [") + portfolioPath + QStringLiteral("]");
-}
 
 // Equal texts, or two texts that lead to one existing file (another letter case on
 // a volume that ignores case, a relative and a full path, a link).
@@ -44,14 +39,13 @@ void nameTable(DataSet& table, const QString& tablePath)
 // Copies of the table file and of its memo file, staged beside the target table
 // path and put in place together: the memo first, so that a table never stands
 // beside a memo file that is not its own for longer than the two renames.
-void copyTable(const QString& current, const QString& target, const PortfolioFileHooks& hooks)
+void copyTable(const QString& current, const QString& target, SaveSteps& steps)
 {
     std::vector<files::StagedFile> copies;
     if (const std::optional<QString> memo = memoFileOf(current))
         copies.push_back(files::StagedFile::copyOf(*memo, memoPathBeside(target, *memo)));
     copies.push_back(files::StagedFile::copyOf(current, target));
-    if (hooks.beforeTableInPlace)
-        hooks.beforeTableInPlace();
+    steps.beforeTableInPlace();
     for (files::StagedFile& copy : copies)
         copy.commit();
 }
@@ -68,88 +62,87 @@ void reopenQuietly(DataSet& table)
 
 } // namespace
 
-bool LoadPortfolio(PortfolioSession& session, const QString& path)
+PortfolioSettings readPortfolioFile(const QString& path)
+{
+    const IniFile ini(path);
+    PortfolioSettings settings;
+    settings.title = PortfolioTitle::fromBytes(ini.readBytes(kSection, kTitle).value_or(QByteArray()));
+    settings.period = boundedPeriod(ini.readInteger(kSection, kPeriod, kDefaultPeriod));
+    settings.listPosition = listPositionOfNumber(ini.readInteger(kSection, kView, kDefaultListView));
+    settings.date = ini.readDate(kSection, kDate, today());
+    return settings;
+}
+
+bool loadPortfolio(DataSet& table, PortfolioState& state, const QString& path)
 {
     const QString tablePath = tablePathOf(path);
-    if (!files::pathExists(tablePath)) {
-        session.view.showMessage(QStringLiteral("File ") + tablePath + QStringLiteral(" not exists"));
+    if (!files::pathExists(tablePath))
         return false;
-    }
 
-    QString title;
-    int period = kDefaultPeriod;
-    int listView = kDefaultListView;
-    QDate date;
-    {
-        const IniFile ini(path);
-        title = ini.readString(kSection, kTitle, QString());
-        period = ini.readInteger(kSection, kPeriod, kDefaultPeriod);
-        listView = ini.readInteger(kSection, kView, kDefaultListView);
-        date = ini.readDate(kSection, kDate, today());
-    }
-    session.view.setTitle(title);
-    session.view.setPeriod(period);
-    session.listView = listView;
-    session.view.setDate(date);
-
-    session.table.close();
-    nameTable(session.table, tablePath);
-    session.fileName = path;
-    session.table.open();
-
-    session.view.setCaption(captionOf(path));
+    state.settings = readPortfolioFile(path);
+    table.close();
+    nameTable(table, tablePath);
+    state.fileName = path;
+    table.open();
     return true;
 }
 
-void SavePortfolio(PortfolioSession& session, const PortfolioFileHooks& hooks)
+void savePortfolio(DataSet& table, const QString& path, const PortfolioSettings& settings, SaveSteps& steps)
 {
     // A portfolio file written over a table file (a name ending in ".dbf", or the
     // open table's own file) would destroy the projects in it.
-    if (namesSameFile(session.fileName, tablePathOf(session.fileName))
-        || namesSameFile(session.fileName, session.table.tablePath()))
-        throw files::FileError(files::unableToCreateMessage(session.fileName));
+    if (namesSameFile(path, tablePathOf(path)) || namesSameFile(path, table.tablePath()))
+        throw files::FileError(files::unableToCreateMessage(path));
 
     // All four settings go into one new text, staged beside the file: a save that
     // cannot write it stops here, before any table is copied.
-    IniFile ini(session.fileName);
-    ini.setString(kSection, kTitle, session.view.title());
-    ini.setInteger(kSection, kPeriod, session.view.period());
-    ini.setDate(kSection, kDate, session.view.date());
-    const int checked = session.view.checkedListPosition();
-    const int listView = checked >= 0 ? checked : session.listView;
-    ini.setInteger(kSection, kView, listView);
-    files::StagedFile settings(ini.path(), ini.text());
+    IniFile ini(path);
+    ini.setBytes(kSection, kTitle, settings.title.bytes());
+    ini.setInteger(kSection, kPeriod, settings.period);
+    ini.setDate(kSection, kDate, settings.date.isValid() ? settings.date : today());
+    if (settings.listPosition != ProjectListPosition::None)
+        ini.setInteger(kSection, kView, listPositionNumber(settings.listPosition));
+    const QByteArray text = ini.text();
+    // The program must be able to read every portfolio file it writes.
+    if (text.size() > files::kPortfolioFileMaxBytes)
+        throw files::FileError(files::unableToCreateMessage(path)
+                               + QStringLiteral(": the file would be larger than %1 bytes")
+                                     .arg(files::kPortfolioFileMaxBytes));
+    files::StagedFile staged(ini.path(), text);
 
-    const QString current = session.table.tablePath();
-    const QString target = tablePathOf(session.fileName);
+    const QString current = table.tablePath();
+    const QString target = tablePathOf(path);
     if (namesSameFile(current, target)) {
-        settings.commit();
-    } else if (!session.table.active()) {
+        staged.commit();
+    } else if (!table.active()) {
         // No table is open (the start-up load was refused): there is nothing to copy.
         // The portfolio continues on the table beside it when there is one, so a
         // start without a default table still saves, and closes, at the first try.
-        settings.commit();
-        nameTable(session.table, target);
+        staged.commit();
+        nameTable(table, target);
         if (files::pathExists(target))
-            session.table.open();
+            table.open();
     } else {
         // The portfolio has a new path and its table moves with it: the table is in
         // place before the portfolio file that names it, so that no interruption
         // leaves a portfolio file without its table.
-        session.table.close();
+        table.close();
         try {
-            copyTable(current, target, hooks);
-            if (hooks.beforeSettingsInPlace)
-                hooks.beforeSettingsInPlace();
-            settings.commit();
+            copyTable(current, target, steps);
+            steps.beforeSettingsInPlace();
+            staged.commit();
         } catch (...) {
             // Stay on the table that was open; neither failed step has touched it.
-            reopenQuietly(session.table);
+            reopenQuietly(table);
             throw;
         }
-        nameTable(session.table, target);
-        session.table.open();
+        nameTable(table, target);
+        table.open();
     }
-    session.listView = listView;
-    session.view.setCaption(captionOf(session.fileName));
+}
+
+void savePortfolio(DataSet& table, const QString& path, const PortfolioSettings& settings)
+{
+    SaveSteps plainSteps;
+    savePortfolio(table, path, settings, plainSteps);
 }

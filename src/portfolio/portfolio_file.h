@@ -1,64 +1,53 @@
 #pragma once
-// Moving a portfolio between the disk and the window: the portfolio file (INI,
+// Moving a portfolio between the disk and the program: the portfolio file (INI,
 // section "Portfolio": Title, Period, Date, View) and its project table beside it.
-#include <QDate>
-#include <QString>
+// Nothing here shows anything: the caller tells the user and names the window.
+#include "portfolio/portfolio_settings.h"
 
-#include <functional>
+#include <QString>
 
 class DataSet;
 
-// What the load and save need of the main window's header boxes. The window
-// implements it; tests implement it with plain fields.
-class PortfolioView {
-public:
-    virtual ~PortfolioView() = default;
-    virtual QString title() const = 0;
-    virtual void setTitle(const QString& title) = 0;
-    virtual int period() const = 0;
-    // Keeps the value within 1..10000; raises no change event (no recalculation).
-    virtual void setPeriod(int hours) = 0;
-    virtual QDate date() const = 0;           // today when the box holds no valid date
-    virtual void setDate(const QDate& date) = 0;
-    // 0 Separate Tab, 1 Separate Window, 2 Bottom of the Window; -1 when none is checked.
-    virtual int checkedListPosition() const = 0;
-    virtual void setCaption(const QString& caption) = 0;
-    // A modal message box with an OK button (the missing-table message).
-    virtual void showMessage(const QString& text) = 0;
-};
-
-// The state the two routines share with the window.
-struct PortfolioSession {
-    PortfolioSession(DataSet& t, PortfolioView& v) : table(t), view(v) {}
-    QString fileName;   // the current portfolio file; a save writes to it
-    int listView = 0;   // the list position as last read from or written to the file
-    DataSet& table;     // the project table
-    PortfolioView& view;
+// The current portfolio: its file and its settings.
+struct PortfolioState {
+    QString fileName;            // the current portfolio file; a save writes to it
+    PortfolioSettings settings;  // the list position as last read from or written to the file
 };
 
 // Points between the steps of a save under a new path, where tests make it fail as
-// an interruption would. Empty hooks do nothing.
-struct PortfolioFileHooks {
+// an interruption would. The plain steps do nothing.
+class SaveSteps {
+public:
+    virtual ~SaveSteps() = default;
     // The copies of the table (and its memo file) are written but not yet in place.
-    std::function<void()> beforeTableInPlace;
+    virtual void beforeTableInPlace() {}
     // The table copy is in place; the portfolio file is not yet.
-    std::function<void()> beforeSettingsInPlace;
+    virtual void beforeSettingsInPlace() {}
 };
 
 // The table path of a portfolio path: its extension replaced by ".dbf" (appended
 // when the last path part has no '.').
 QString tablePathOf(const QString& portfolioPath);
 
-// Loads the portfolio file at `path` into the view and opens its table (whose
-// after-open handler runs the recalculation). Returns false, after showing
-// "File <table path> not exists", when the table file is missing; nothing changes then.
-// Other failures throw (std::runtime_error with the user-facing message).
-bool LoadPortfolio(PortfolioSession& session, const QString& path);
+// Reads the portfolio file at `path` (a missing file reads as the defaults, today's
+// date included). What is there but cannot be read throws files::FileError.
+PortfolioSettings readPortfolioFile(const QString& path);
 
-// Writes the view's values to session.fileName, all in one atomic replacement of the
-// file. When the open table is not the one beside that file, the table (with its
-// memo file, when it has one) is copied there first, then the portfolio file is
-// put in place, and the copy is opened. A failure at any step throws and leaves
-// every file in place as it was, or the new table without its portfolio file,
-// never a portfolio file without its table; the table that was open stays open.
-void SavePortfolio(PortfolioSession& session, const PortfolioFileHooks& hooks = {});
+// Loads the portfolio file at `path` into `state` and opens its table (whose
+// after-open handler runs the recalculation with the new settings). Returns false
+// when the table file is missing (the caller says "File <table path> not exists");
+// nothing changes then. Other failures throw (std::runtime_error with the
+// user-facing message); once the table is closed for the new one, `state` already
+// holds the new portfolio.
+bool loadPortfolio(DataSet& table, PortfolioState& state, const QString& path);
+
+// Writes `settings` to the portfolio file at `path`, all in one atomic replacement
+// of the file; a position of None keeps the file's own "View". When the open table
+// is not the one beside that file, the table (with its memo file, when it has one)
+// is copied there first, then the portfolio file is put in place, and the copy is
+// opened. A failure at any step throws and leaves every file in place as it was,
+// or the new table without its portfolio file, never a portfolio file without its
+// table; the table that was open stays open. A text that the reader would refuse
+// as too large is not written.
+void savePortfolio(DataSet& table, const QString& path, const PortfolioSettings& settings, SaveSteps& steps);
+void savePortfolio(DataSet& table, const QString& path, const PortfolioSettings& settings);

@@ -33,6 +33,7 @@ DateEdit::DateEdit(QWidget* parent)
     setFocusPolicy(m_edit->focusPolicy());
     m_edit->installEventFilter(this);
     connect(m_button, &QToolButton::clicked, this, &DateEdit::showCalendar);
+    connect(m_edit, &QLineEdit::textChanged, this, [this] { emit dateChanged(date()); });
 }
 
 QDate DateEdit::date() const

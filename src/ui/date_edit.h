@@ -23,6 +23,10 @@ public:
     // Opens the calendar pop-up; OK puts its date in the box.
     void showCalendar();
 
+signals:
+    // The box's text changed (typed, chosen in the calendar, or set): its date now.
+    void dateChanged(const QDate& date);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

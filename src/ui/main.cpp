@@ -1,5 +1,7 @@
-// Program entry: the application, the program folder, the main window, then the
-// event loop. The program ends when the main window has closed.
+// Program entry: the application, the program folder, the portfolio controller, the
+// main window over it, then the event loop. The program ends when the main window
+// has closed.
+#include "controller/portfolio_controller.h"
 #include "session/termination_requests.h"
 #include "text/format_settings.h"
 #include "ui/application.h"
@@ -19,7 +21,8 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     setProgramFolder(programFolderFromPath(QString::fromLocal8Bit(argc > 0 ? argv[0] : ""), QDir::currentPath()));
 
-    const auto window = createMainWindow();
+    PortfolioController portfolio;
+    const auto window = createMainWindow(portfolio);
     QObject::connect(window.get(), &MainWindow::closedForGood, &app, &QCoreApplication::quit);
     // A termination request (logout, shutdown, Ctrl+C) closes the main window as its
     // close box does, so the portfolio is saved.

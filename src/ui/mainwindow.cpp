@@ -4,11 +4,17 @@
 #include "controller/project_table_model.h"
 #include "controller/record_selection_model.h"
 #include "data/dataset.h"
+#include "plan/project_texts.h"
+#include "plate/plate.h"
 #include "plate/plate_colors.h"
+#include "report/report.h"
 #include "ui/application.h"
 #include "ui/closing_prompt.h"
+#include "ui/date_edit.h"
 #include "ui/field_binding.h"
 #include "ui/modifier_key_filter.h"
+#include "ui/period_edit.h"
+#include "ui/plate_view.h"
 #include "ui/project_dialog.h"
 #include "ui/project_list_window.h"
 #include "ui/startup.h"
@@ -26,41 +32,17 @@
 
 #include <utility>
 
-// The header boxes as the portfolio load and save see them.
-class MainWindow::HeaderValues : public PortfolioView {
-public:
-    explicit HeaderValues(Ui::MainWindow& ui) : m_ui(ui) {}
+namespace {
 
-    QString title() const override { return m_ui.portfolioTitleEdit->text(); }
-    void setTitle(const QString& title) override { m_ui.portfolioTitleEdit->setText(title); }
-    int period() const override { return m_ui.periodSpin->value(); }
-    void setPeriod(int hours) override
-    {
-        // A value set by the program raises no change event: the table's open
-        // recalculates instead.
-        const QSignalBlocker blocker(m_ui.periodSpin);
-        m_ui.periodSpin->setValue(hours);
-    }
-    QDate date() const override { return m_ui.dateEdit->date(); }
-    void setDate(const QDate& date) override { m_ui.dateEdit->setDate(date); }
-    int checkedListPosition() const override
-    {
-        if (m_ui.listOnTabAction->isChecked())
-            return 0;
-        if (m_ui.listInWindowAction->isChecked())
-            return 1;
-        if (m_ui.listAtBottomAction->isChecked())
-            return 2;
-        return -1;
-    }
-    void setCaption(const QString& caption) override { m_ui.pages->window()->setWindowTitle(caption); }
-    void showMessage(const QString& text) override { showProgramMessage(text); }
+// The titles of the listed projects, read from the controller's table.
+class ListedTitles final : public plate::ProjectTitles {
+public:
+    explicit ListedTitles(PortfolioController& portfolio) : m_portfolio(portfolio) {}
+    QString titleOf(const Project& project) const override { return projectTitle(m_portfolio.table(), project); }
 
 private:
-    Ui::MainWindow& m_ui;
+    PortfolioController& m_portfolio;
 };
-
-namespace {
 
 // Runs a command of the window, reporting what it throws.
 template <class Window>
@@ -77,19 +59,21 @@ auto reporting(Window* window, void (Window::*command)())
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindow>())
+MainWindow::MainWindow(PortfolioController& portfolio, QWidget* parent)
+    : QMainWindow(parent),
+      m_portfolio(portfolio),
+      m_ui(std::make_unique<Ui::MainWindow>()),
+      m_listedTitles(std::make_unique<ListedTitles>(portfolio))
 {
     initLayoutResources();
     m_ui->setupUi(this);
     ModifierKeyFilter::installOnApplication(this);
-    m_header = std::make_unique<HeaderValues>(*m_ui);
-    m_portfolio = std::make_unique<PortfolioController>(*m_header);
-    m_binding = new DataSource(this);
-    m_binding->setDataSet(&m_portfolio->table());
+    m_binding = std::make_unique<DataSource>();
+    m_binding->setDataSet(&m_portfolio.table());
     applyLayoutSettings();
-    m_ui->projectGrid->showList(m_portfolio->listModel(), m_portfolio->listSelection(), m_binding);
+    m_ui->projectGrid->showList(m_portfolio.listModel(), m_portfolio.listSelection(), m_binding.get());
     makeContextMenus();
+    connectHeaderBoxes();
     connectCommands();
     setupReport();
     // An error while the default portfolio loads is shown and start-up goes on.
@@ -99,24 +83,11 @@ MainWindow::MainWindow(QWidget* parent)
         reportCurrentException();
     }
     // Made after the load, which therefore never reaches them.
-    m_dialog = new ProjectDialog(*m_binding, this);
-    m_listWindow = new ProjectListWindow(this);
+    m_dialog = std::make_unique<ProjectDialog>(*m_binding, this);
+    m_listWindow = std::make_unique<ProjectListWindow>(this);
 }
 
-MainWindow::~MainWindow()
-{
-    // Nothing shown may reach the controller once it is gone; the windows bound to
-    // the table go before the controller that owns it.
-    m_ui->plateView->setContent({});
-    delete m_listWindow;
-    delete m_dialog;
-    delete m_binding;
-}
-
-PortfolioView& MainWindow::headerValues()
-{
-    return *m_header;
-}
+MainWindow::~MainWindow() = default;
 
 // What the stored layout cannot say by itself: window frame and size, pixel font
 // sizes and the list position group.
@@ -134,8 +105,8 @@ void MainWindow::applyLayoutSettings()
         palette.setColor(QPalette::WindowText, Qt::black);
         figure->setPalette(palette);
     }
-    // The title has no length limit.
-    m_ui->portfolioTitleEdit->setMaxLength(std::numeric_limits<int>::max());
+    // A title of this length still makes a portfolio file that the program reads.
+    m_ui->portfolioTitleEdit->setMaxLength(kTitleMaxLength);
 
     // The priority legend's swatches show the strips' own colours.
     const std::pair<QFrame*, int> swatches[] = {{m_ui->highSwatch, 1}, {m_ui->mediumSwatch, 2}, {m_ui->lowSwatch, 3}};
@@ -199,6 +170,58 @@ void MainWindow::makeContextMenus()
     m_ui->plateView->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
+// The header boxes edit the controller's settings, and show them anew whenever the
+// controller sets them itself; what the controller sets is shown with the boxes'
+// signals blocked, so that it does not come back as an edit. The list position
+// checked in the Options menu is the one the next save writes.
+void MainWindow::connectHeaderBoxes()
+{
+    connect(m_ui->portfolioTitleEdit, &QLineEdit::textChanged, &m_portfolio, &PortfolioController::editTitle);
+    connect(m_ui->dateEdit, &DateEdit::dateChanged, &m_portfolio, &PortfolioController::editDate);
+    connect(m_ui->periodSpin, qOverload<int>(&QSpinBox::valueChanged), this, [this](int hours) {
+        try {
+            m_portfolio.editPeriod(hours);
+        } catch (...) {
+            reportCurrentException();
+        }
+    });
+    // Every change of the text shown, the box's own correction of a number outside
+    // its limits included.
+    connect(m_ui->periodSpin, &PeriodEdit::shownTextChanged, &m_portfolio, &PortfolioController::editPeriodText);
+    connect(&m_portfolio, &PortfolioController::settingsReplaced, this, &MainWindow::showSettings);
+    connect(&m_portfolio, &PortfolioController::periodTextChanged, m_ui->plateView, [this] { m_ui->plateView->update(); });
+    connect(&m_portfolio, &PortfolioController::portfolioFileCompleted, this, [this](const QString& path) {
+        setWindowTitle(QStringLiteral("Quillon [") + path + QStringLiteral("]"));
+    });
+    connect(&m_portfolio, &PortfolioController::messageRaised, this, &showProgramMessage);
+
+    const std::pair<QAction*, ProjectListPosition> positions[] = {
+        {m_ui->listOnTabAction, ProjectListPosition::Tab},
+        {m_ui->listInWindowAction, ProjectListPosition::Window},
+        {m_ui->listAtBottomAction, ProjectListPosition::Bottom},
+    };
+    for (const auto& [action, position] : positions) {
+        if (action->isChecked())
+            m_portfolio.showListPosition(position);
+        connect(action, &QAction::toggled, this, [this, position = position](bool checked) {
+            if (checked)
+                m_portfolio.showListPosition(position);
+        });
+    }
+}
+
+void MainWindow::showSettings()
+{
+    const PortfolioSettings& settings = m_portfolio.settings();
+    const QSignalBlocker titleBlocker(m_ui->portfolioTitleEdit);
+    const QSignalBlocker periodBlocker(m_ui->periodSpin);
+    const QSignalBlocker dateBlocker(m_ui->dateEdit);
+    // A title longer than the box takes is kept whole in the controller.
+    m_ui->portfolioTitleEdit->setText(settings.title.text());
+    m_ui->periodSpin->setValue(settings.period);
+    m_ui->dateEdit->setDate(settings.date);
+}
+
 void MainWindow::connectCommands()
 {
     auto onAction = [this](QAction* action, void (MainWindow::*command)()) {
@@ -231,7 +254,7 @@ void MainWindow::connectCommands()
         m_listMenu->popup(m_ui->projectGrid->viewport()->mapToGlobal(pos));
     });
     // A row the table could not move to: the error is shown, the list stays on the record.
-    connect(&m_portfolio->listSelection(), &RecordSelectionModel::moveRefused, this, &reportError);
+    connect(&m_portfolio.listSelection(), &RecordSelectionModel::moveRefused, this, &reportError);
 
     // The plate.
     showPlateContent();
@@ -239,12 +262,8 @@ void MainWindow::connectCommands()
     connect(m_ui->plateView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_plateMenu->popup(m_ui->plateView->mapToGlobal(pos)); });
 
-    // The period box: only changes of the value that the user makes.
-    connect(m_ui->periodSpin, qOverload<int>(&QSpinBox::valueChanged), this,
-            reporting(m_portfolio.get(), &PortfolioController::recalculate));
-
-    connect(m_portfolio.get(), &PortfolioController::recalculated, this, &MainWindow::showFigures);
-    connect(m_portfolio.get(), &PortfolioController::viewsReleased, m_binding, &DataSource::refresh);
+    connect(&m_portfolio, &PortfolioController::recalculated, this, &MainWindow::showFigures);
+    connect(&m_portfolio, &PortfolioController::viewsReleased, m_binding.get(), &DataSource::refresh);
 }
 
 // --- start-up, show, close ---------------------------------------------------------
@@ -254,7 +273,7 @@ void MainWindow::loadDefaultPortfolio()
     m_ui->copyToClipboardAction->setEnabled(true);
     m_ui->printAction->setEnabled(true);
     m_ui->designReportAction->setEnabled(true);
-    m_portfolio->start(programFolder() + QStringLiteral("default.prt"));
+    m_portfolio.start(programFolder() + QStringLiteral("default.prt"));
     // Anything at that name is read: a picture that is not a regular file is refused
     // with a message rather than skipped.
     const QString picture = programFolder() + QStringLiteral("default.jpg");
@@ -285,20 +304,20 @@ void MainWindow::showAboutPage(const QString& page)
 void MainWindow::applyStoredListPosition()
 {
     // Checking from code runs no command; the command is then run directly.
-    switch (m_portfolio->listPosition()) {
-    case 0:
+    switch (m_portfolio.settings().listPosition) {
+    case ProjectListPosition::Tab:
         m_ui->listOnTabAction->setChecked(true);
         placeListOnTab();
         break;
-    case 1:
+    case ProjectListPosition::Window:
         m_ui->listInWindowAction->setChecked(true);
         placeListInWindow();
         break;
-    case 2:
+    case ProjectListPosition::Bottom:
         m_ui->listAtBottomAction->setChecked(true);
         placeListAtBottom();
         break;
-    default:
+    case ProjectListPosition::None:
         break; // no place: the layout's arrangement stays
     }
 }
@@ -315,7 +334,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        m_portfolio->closePortfolio();
+        m_portfolio.closePortfolio();
     } catch (...) {
         // The close does not complete; a later close saves again.
         event->ignore();
@@ -331,16 +350,16 @@ void MainWindow::closeEvent(QCloseEvent* event)
 // chooses: save again, discard it, or keep the window open (false).
 bool MainWindow::settlePendingRecordBeforeClose()
 {
-    while (m_portfolio->recordPending()) {
+    while (m_portfolio.recordPending()) {
         try {
-            m_portfolio->settleRecord(true);
+            m_portfolio.settleRecord(true);
         } catch (...) {
             const QString reason = exceptionMessage(std::current_exception());
             switch (askAboutUnsavedProject(this, reason)) {
             case UnsavedProjectChoice::SaveAgain:
                 continue;
             case UnsavedProjectChoice::Discard:
-                m_portfolio->settleRecord(false);
+                m_portfolio.settleRecord(false);
                 return true;
             case UnsavedProjectChoice::KeepOpen:
                 return false;
@@ -354,7 +373,7 @@ bool MainWindow::settlePendingRecordBeforeClose()
 
 void MainWindow::showFigures()
 {
-    const FigureTexts& texts = m_portfolio->figureTexts();
+    const FigureTexts& texts = m_portfolio.figureTexts();
     m_ui->workloadFigure->setText(texts.workLoad);
     m_ui->capacityFigure->setText(texts.capacity);
     QPalette palette = m_ui->capacityFigure->palette();

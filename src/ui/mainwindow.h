@@ -1,7 +1,9 @@
 #pragma once
 // The main window: header boxes and figures, the plate, the project list, the About
-// page and the menus. It shows what the portfolio controller holds and forwards the
-// user's commands to it; it owns the details dialog and the separate list window.
+// page and the menus. It shows what the portfolio controller holds, puts the user's
+// edits of the header boxes into it and forwards the user's commands to it; it owns
+// the details dialog and the separate list window. The controller is made first and
+// outlives the window.
 // The commands are spread over one file per concern:
 //   mainwindow.cpp           start-up, show, close, figures, header values
 //   mainwindow_editing.cpp   project editing commands and the plate's pointer
@@ -15,7 +17,6 @@
 class DataSource;
 class PortfolioReport;
 class PortfolioController;
-class PortfolioView;
 class ProjectDialog;
 class ProjectListWindow;
 class QAction;
@@ -26,21 +27,23 @@ class QShowEvent;
 namespace Ui {
 class MainWindow;
 }
+namespace plate {
+class ProjectTitles;
+struct PlateInput;
+}
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Loads the default portfolio of the program folder, then makes the details
-    // dialog and the list window.
-    explicit MainWindow(QWidget* parent = nullptr);
+    // Shows `portfolio`, which must outlive the window; loads the default portfolio
+    // of the program folder, then makes the details dialog and the list window.
+    explicit MainWindow(PortfolioController& portfolio, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    PortfolioController& portfolio() { return *m_portfolio; }
+    PortfolioController& portfolio() { return m_portfolio; }
     ProjectDialog& projectDialog() { return *m_dialog; }
     ProjectListWindow& projectListWindow() { return *m_listWindow; }
     PortfolioReport& report();
-    // The header values as the portfolio load and save read and write them.
-    PortfolioView& headerValues();
 
     // The commands. Each throws what fails; the menus, buttons and keys run them
     // through the program's error message.
@@ -70,13 +73,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class HeaderValues;
-    struct ReportParts;
-    struct ReportPartsDeleter {
-        void operator()(ReportParts* parts) const;
-    };
-
     void applyLayoutSettings();
+    void connectHeaderBoxes();
+    void showSettings();
     void makeContextMenus();
     void connectCommands();
     void setupReport();
@@ -87,14 +86,17 @@ private:
     void editCurrentRecord();
     bool settlePendingRecordBeforeClose();
     void showPlateContent();
+    // What the plate shows: the controller's list, figures and period text.
+    plate::PlateInput plateContent() const;
     QString markedProjectId() const;
 
+    PortfolioController& m_portfolio;
     std::unique_ptr<Ui::MainWindow> m_ui;
-    std::unique_ptr<HeaderValues> m_header;
-    std::unique_ptr<PortfolioController> m_portfolio;
-    DataSource* m_binding = nullptr;
-    ProjectDialog* m_dialog = nullptr;
-    ProjectListWindow* m_listWindow = nullptr;
+    // Declared in the order they are made: the windows bound to the data source go
+    // before it.
+    std::unique_ptr<DataSource> m_binding;
+    std::unique_ptr<ProjectDialog> m_dialog;
+    std::unique_ptr<ProjectListWindow> m_listWindow;
     QMenu* m_listMenu = nullptr;
     QMenu* m_plateMenu = nullptr;
     QAction* m_newProjectAction = nullptr;
@@ -102,7 +104,8 @@ private:
     QAction* m_deleteProjectAction = nullptr;
     QAction* m_changeMarkedAction = nullptr;
     QAction* m_deleteMarkedAction = nullptr;
-    std::unique_ptr<ReportParts, ReportPartsDeleter> m_reportParts;
+    std::unique_ptr<PortfolioReport> m_report;
+    std::unique_ptr<plate::ProjectTitles> m_listedTitles; // the plate's labels
     bool m_listWindowWaitsForMainWindow = false;
     bool m_closed = false;
 };

@@ -23,26 +23,26 @@ constexpr int kBottomGridHeight = 130;
 
 void MainWindow::newPortfolio()
 {
-    m_portfolio->startNewPortfolio(programFolder() + QStringLiteral("default.prt"));
+    m_portfolio.startNewPortfolio(programFolder() + QStringLiteral("default.prt"));
 }
 
 void MainWindow::openPortfolio()
 {
-    const QString chosen = choosePortfolioFile(this, PortfolioFileDialog::Open, m_portfolio->fileName());
+    const QString chosen = choosePortfolioFile(this, PortfolioFileDialog::Open, m_portfolio.fileName());
     if (!chosen.isEmpty())
-        m_portfolio->load(chosen);
+        m_portfolio.load(chosen);
 }
 
 void MainWindow::savePortfolio()
 {
-    m_portfolio->save();
+    m_portfolio.save();
 }
 
 void MainWindow::savePortfolioAs()
 {
-    const QString chosen = choosePortfolioFile(this, PortfolioFileDialog::SaveAs, m_portfolio->fileName());
+    const QString chosen = choosePortfolioFile(this, PortfolioFileDialog::SaveAs, m_portfolio.fileName());
     if (!chosen.isEmpty())
-        m_portfolio->saveAs(chosen);
+        m_portfolio.saveAs(chosen);
 }
 
 // --- Options, "Project List Position" ----------------------------------------------
@@ -97,7 +97,7 @@ void MainWindow::copyListToClipboard()
 {
     // The whole text is built before the clipboard is touched, so an error during
     // the walk leaves the clipboard's content as it was and reports no success.
-    const QString text = m_portfolio->listText();
+    const QString text = m_portfolio.listText();
     QApplication::clipboard()->setText(text);
     showProgramMessage(QStringLiteral("Project List has been copied to Clipboard"));
 }

@@ -16,61 +16,65 @@ void MainWindow::editCurrentRecord()
 {
     const FocusReturn focusBack; // to the list window, when the command came from there
     m_dialog->exec();
-    m_portfolio->settleRecord(m_dialog->result() == ProjectDialog::Accepted);
+    m_portfolio.settleRecord(m_dialog->result() == ProjectDialog::Accepted);
 }
 
 void MainWindow::newProject()
 {
-    m_portfolio->appendProject();
+    m_portfolio.appendProject();
     editCurrentRecord();
 }
 
 void MainWindow::changeProject()
 {
-    m_portfolio->prepareChange();
+    m_portfolio.prepareChange();
     editCurrentRecord();
 }
 
 void MainWindow::deleteProject()
 {
-    m_portfolio->deleteCurrentProject();
+    m_portfolio.deleteCurrentProject();
 }
 
 // --- the plate ------------------------------------------------------------------
 
-// The plate shows the controller's list and figures with the period box's text as
-// displayed; a list that is gone (at closing) draws no strips.
+// The controller's list and figures with the period as the period box shows it; a
+// list that is gone (at closing) draws no strips. The hovered strips are the plate
+// view's.
+plate::PlateInput MainWindow::plateContent() const
+{
+    plate::PlateInput input;
+    input.projects = m_portfolio.projects();
+    input.titles = m_listedTitles.get();
+    input.figures = m_portfolio.figures();
+    input.periodText = m_portfolio.periodText();
+    return input;
+}
+
 void MainWindow::showPlateContent()
 {
-    m_ui->plateView->setContent([this] {
-        plate::PlateInput input;
-        input.projects = m_portfolio->projects();
-        input.title = [this](const Project& project) { return projectTitle(m_portfolio->table(), project); };
-        input.figures = m_portfolio->figures();
-        input.periodText = m_ui->periodSpin->text();
-        return input;
-    });
+    m_ui->plateView->setContent([this] { return plateContent(); });
 }
 
 // The identifier of the last project in list order under the pointer: its strip is
 // painted last, over any it overlaps.
 QString MainWindow::markedProjectId() const
 {
-    const ProjectList* projects = m_portfolio->projects();
+    const ProjectList* projects = m_portfolio.projects();
     const plate::HoveredStrips& hovered = m_ui->plateView->hoveredStrips();
     if (!projects || hovered.empty() || hovered.back() >= projects->size())
         return {};
-    return projectId(m_portfolio->table(), (*projects)[hovered.back()]);
+    return projectId(m_portfolio.table(), (*projects)[hovered.back()]);
 }
 
 void MainWindow::changeMarkedProject()
 {
-    if (m_portfolio->makeProjectCurrent(markedProjectId()))
+    if (m_portfolio.makeProjectCurrent(markedProjectId()))
         changeProject();
 }
 
 void MainWindow::deleteMarkedProject()
 {
-    if (m_portfolio->makeProjectCurrent(markedProjectId()))
+    if (m_portfolio.makeProjectCurrent(markedProjectId()))
         deleteProject();
 }

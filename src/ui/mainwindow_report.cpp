@@ -12,35 +12,22 @@
 
 #include <memory>
 
-// The report component lives with the window; its data source is made for each
-// command, since KReport takes over the data source it is given.
-struct MainWindow::ReportParts {
-    PortfolioReport report;
-};
-
-void MainWindow::ReportPartsDeleter::operator()(ReportParts* parts) const
-{
-    delete parts;
-}
-
+// The report lives with the window; its data source is made for each command,
+// since KReport takes over the data source it is given.
 PortfolioReport& MainWindow::report()
 {
-    return m_reportParts->report;
+    return *m_report;
 }
 
 void MainWindow::setupReport()
 {
-    m_reportParts.reset(new ReportParts);
+    m_report = std::make_unique<PortfolioReport>();
     // The picture hook: the whole portfolio, drawn at the picture object's size, the
     // strips under the pointer in their hovered look. Drawing a picture changes
     // nothing the screen's plate or the pointer uses.
-    m_reportParts->report.plateDrawer = [this](QPainter& painter, QSize size, bool firstDrawing) {
-        plate::PlateInput input;
-        input.projects = m_portfolio->projects();
+    m_report->plateDrawer = [this](QPainter& painter, QSize size, bool firstDrawing) {
+        plate::PlateInput input = plateContent();
         input.hovered = &m_ui->plateView->hoveredStrips();
-        input.title = [this](const Project& project) { return projectTitle(m_portfolio->table(), project); };
-        input.figures = m_portfolio->figures();
-        input.periodText = m_ui->periodSpin->text();
         plate::drawPlate(painter, size, input, firstDrawing);
     };
 }
@@ -51,8 +38,8 @@ void MainWindow::printPortfolio()
     component.loadTemplate(programFolder() + QStringLiteral("default.lrf"));
     {
         // The report walks the table record by record; the list catches up once.
-        const PortfolioController::ViewHold hold(*m_portfolio);
-        component.prepare(std::make_unique<ProjectTableReportSource>(&m_portfolio->table()));
+        const PortfolioController::ViewHold hold(m_portfolio);
+        component.prepare(std::make_unique<ProjectTableReportSource>(&m_portfolio.table()));
     }
     component.showPreview(this);
 }
@@ -61,5 +48,5 @@ void MainWindow::designReport()
 {
     PortfolioReport& component = report();
     component.loadTemplate(programFolder() + QStringLiteral("default.lrf"));
-    component.openDesigner(this, std::make_unique<ProjectTableReportSource>(&m_portfolio->table(), ProjectTableReportSource::Walk::ColumnsOnly));
+    component.openDesigner(this, std::make_unique<ProjectTableReportSource>(&m_portfolio.table(), ProjectTableReportSource::Walk::ColumnsOnly));
 }

@@ -1,6 +1,18 @@
 #include "ui/period_edit.h"
 
+#include <QLineEdit>
+
 #include <algorithm>
+
+PeriodEdit::PeriodEdit(QWidget* parent) : QSpinBox(parent)
+{
+    // The spin box rewrites its text with the line edit's signals blocked (a step, or
+    // the correction when the box gives up the focus), so each of these is watched.
+    const auto tellText = [this] { emit shownTextChanged(text()); };
+    connect(lineEdit(), &QLineEdit::textChanged, this, tellText);
+    connect(this, &QSpinBox::textChanged, this, tellText);
+    connect(this, &QAbstractSpinBox::editingFinished, this, tellText);
+}
 
 bool periodFromText(const QString& text, int minimum, int maximum, int& value)
 {

@@ -9,7 +9,12 @@
 class PeriodEdit : public QSpinBox {
     Q_OBJECT
 public:
-    using QSpinBox::QSpinBox;
+    explicit PeriodEdit(QWidget* parent = nullptr);
+
+signals:
+    // The text shown may have changed: typing, a step, and the box's own correction
+    // of a number outside its limits when it gives up the focus ("0" becomes "1").
+    void shownTextChanged(const QString& text);
 
 protected:
     QValidator::State validate(QString& text, int& pos) const override;

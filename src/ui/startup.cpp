@@ -58,9 +58,9 @@ QIcon applicationIcon()
     return icon;
 }
 
-std::unique_ptr<MainWindow> createMainWindow()
+std::unique_ptr<MainWindow> createMainWindow(PortfolioController& portfolio)
 {
-    return std::make_unique<MainWindow>();
+    return std::make_unique<MainWindow>(portfolio);
 }
 
 void showMainWindow(MainWindow& window)

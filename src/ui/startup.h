@@ -7,6 +7,7 @@
 #include <memory>
 
 class MainWindow;
+class PortfolioController;
 
 // The folder part of the path the program was started under (cut after the last
 // '/' or '\', separator included), made a full path against `workingDir`, ending
@@ -25,9 +26,10 @@ void initLayoutResources();
 // The application icon from the 48 and 128 pixel pictures of the layouts.
 QIcon applicationIcon();
 
-// Creates the main window for the program folder set with setProgramFolder(); its
-// construction loads the default portfolio.
-std::unique_ptr<MainWindow> createMainWindow();
+// Creates the main window over `portfolio` (made first, and outliving the window)
+// for the program folder set with setProgramFolder(); its construction loads the
+// default portfolio.
+std::unique_ptr<MainWindow> createMainWindow(PortfolioController& portfolio);
 
 // Shows the main window centred on the screen.
 void showMainWindow(MainWindow& window);

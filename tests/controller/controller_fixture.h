@@ -1,6 +1,6 @@
 #pragma once
 // A portfolio on disk ("work.prt" and "work.dbf" in a temporary folder) and a
-// controller over it, with the header values held in plain fields.
+// controller over it, with what a window would show of it.
 #include "common/test_support.h"
 #include "controller/portfolio_controller.h"
 #include "data/dataset.h"
@@ -16,23 +16,17 @@
 
 namespace controller_testing {
 
-// The header values and messages as the window would hold them.
-class HeaderValues : public PortfolioView {
-public:
-    QString title() const override { return titleText; }
-    void setTitle(const QString& t) override { titleText = t; }
-    int period() const override { return periodValue; }
-    void setPeriod(int hours) override { periodValue = std::clamp(hours, 1, 10000); }
-    QDate date() const override { return dateValue; }
-    void setDate(const QDate& d) override { dateValue = d; }
-    int checkedListPosition() const override { return checkedPosition; }
-    void setCaption(const QString& c) override { caption = c; }
-    void showMessage(const QString& text) override { messages.push_back(text); }
+// What the window shows of the controller besides its settings: the caption and
+// the messages.
+struct ShownByWindow {
+    void watch(PortfolioController& controller)
+    {
+        QObject::connect(&controller, &PortfolioController::portfolioFileCompleted,
+                         [this](const QString& path) { caption = "Quillon [" + path + "]"; });
+        QObject::connect(&controller, &PortfolioController::messageRaised,
+                         [this](const QString& text) { messages.push_back(text); });
+    }
 
-    QString titleText;
-    int periodValue = 40;
-    QDate dateValue{2024, 3, 7};
-    int checkedPosition = 0;
     QString caption;
     std::vector<QString> messages;
 };
@@ -83,9 +77,16 @@ protected:
     PortfolioController& startOn(const std::vector<Row>& rows)
     {
         writePortfolio(rows);
-        controller = std::make_unique<PortfolioController>(header);
+        makeController();
         recalculations = std::make_unique<QSignalSpy>(controller.get(), &PortfolioController::recalculated);
         EXPECT_TRUE(controller->start(path("work.prt")));
+        return *controller;
+    }
+
+    PortfolioController& makeController()
+    {
+        controller = std::make_unique<PortfolioController>();
+        shown.watch(*controller);
         return *controller;
     }
 
@@ -98,7 +99,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    HeaderValues header;
+    ShownByWindow shown;
     std::unique_ptr<PortfolioController> controller;
     std::unique_ptr<QSignalSpy> recalculations;
 };

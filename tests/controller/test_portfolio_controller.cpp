@@ -6,6 +6,7 @@
 #include "plan/project_texts.h"
 #include "text/today.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace controller_testing;
@@ -21,9 +22,12 @@ TEST_F(ControllerTest, StartLoadsThePortfolioAndRecalculatesOnce)
     PortfolioController& c = startOn(kThreeProjects);
     EXPECT_EQ(recalculations->count(), 1);
     EXPECT_EQ(c.fileName(), path("work.prt"));
-    EXPECT_EQ(c.listPosition(), 2);
-    EXPECT_EQ(header.titleText, "Work");
-    EXPECT_EQ(header.caption, "Quillon [" + path("work.prt") + "]");
+    EXPECT_EQ(c.settings().listPosition, ProjectListPosition::Bottom);
+    EXPECT_EQ(c.settings().title.text(), "Work");
+    EXPECT_EQ(c.settings().period, 40);
+    EXPECT_EQ(c.settings().date, QDate(2024, 3, 7));
+    EXPECT_EQ(c.periodText(), "40");
+    EXPECT_EQ(shown.caption, "Quillon [" + path("work.prt") + "]");
     EXPECT_EQ(c.figures().totalHours, 36.5);
     EXPECT_EQ(c.figures().capacity, 40.0);
     EXPECT_EQ(c.figureTexts().workLoad, "36.5");
@@ -37,12 +41,13 @@ TEST_F(ControllerTest, StartLoadsThePortfolioAndRecalculatesOnce)
 TEST_F(ControllerTest, StartWithoutTheTableShowsTheMessageAndKeepsThePath)
 {
     ASSERT_TRUE(testing_support::writeFileBytes(path("work.prt"), "[Portfolio]\nTitle=Work\n"));
-    controller = std::make_unique<PortfolioController>(header);
+    makeController();
     QSignalSpy recalculated(controller.get(), &PortfolioController::recalculated);
     EXPECT_FALSE(controller->start(path("work.prt")));
-    ASSERT_EQ(header.messages.size(), 1u);
-    EXPECT_EQ(header.messages[0], "File " + path("work.dbf") + " not exists");
+    ASSERT_EQ(shown.messages.size(), 1u);
+    EXPECT_EQ(shown.messages[0], "File " + path("work.dbf") + " not exists");
     EXPECT_EQ(controller->fileName(), path("work.prt"));
+    EXPECT_EQ(shown.caption, QString()) << "no load has completed";
     EXPECT_EQ(recalculated.count(), 0);
     ASSERT_NE(controller->projects(), nullptr);
     EXPECT_TRUE(controller->projects()->empty());
@@ -51,14 +56,35 @@ TEST_F(ControllerTest, StartWithoutTheTableShowsTheMessageAndKeepsThePath)
     EXPECT_THROW(controller->recalculate(), DataSetError);
 }
 
-TEST_F(ControllerTest, RecalculationTakesTheHeaderPeriod)
+TEST_F(ControllerTest, AnEditedPeriodRecalculatesOnlyWhenItsValueChanges)
 {
     PortfolioController& c = startOn(kThreeProjects);
-    header.periodValue = 20;
-    c.recalculate();
+    c.editPeriod(20);
     EXPECT_EQ(c.figureTexts().capacity, "-82.5%");
     EXPECT_TRUE(c.figureTexts().capacityNegative);
     EXPECT_EQ(recalculations->count(), 2);
+    c.editPeriod(20);
+    EXPECT_EQ(recalculations->count(), 2);
+    // Kept within its limits: a value below 1 gives 1.
+    c.editPeriod(0);
+    EXPECT_EQ(c.settings().period, 1);
+    EXPECT_EQ(c.figures().capacity, 1.0);
+    c.editPeriod(-5);
+    EXPECT_EQ(recalculations->count(), 3);
+}
+
+TEST_F(ControllerTest, ThePeriodTextFollowsTheBoxAndTheLoads)
+{
+    PortfolioController& c = startOn(kThreeProjects);
+    QSignalSpy texts(&c, &PortfolioController::periodTextChanged);
+    c.editPeriodText("0");
+    c.editPeriodText("0");
+    c.editPeriodText("");
+    EXPECT_EQ(c.periodText(), "");
+    EXPECT_EQ(texts.count(), 2);
+    EXPECT_EQ(recalculations->count(), 1) << "the text alone recalculates nothing";
+    ASSERT_TRUE(c.load(path("work.prt")));
+    EXPECT_EQ(c.periodText(), "40");
 }
 
 TEST_F(ControllerTest, NewProjectPostedOrCancelled)
@@ -141,58 +167,79 @@ TEST_F(ControllerTest, ListTextWalksTheTableInTableOrder)
 TEST_F(ControllerTest, SaveWritesTheHeaderValuesAndSaveAsCopiesTheTable)
 {
     PortfolioController& c = startOn(kThreeProjects);
-    header.titleText = "Renamed";
-    header.periodValue = 160;
-    header.checkedPosition = 1;
+    c.editTitle("Renamed");
+    c.editPeriod(160);
+    c.showListPosition(ProjectListPosition::Window);
     c.save();
     const QByteArray written = testing_support::readFileBytes(path("work.prt"));
     EXPECT_TRUE(written.contains("Title=Renamed"));
     EXPECT_TRUE(written.contains("Period=160"));
     EXPECT_TRUE(written.contains("View=1"));
-    EXPECT_EQ(c.listPosition(), 1);
+    EXPECT_EQ(c.settings().listPosition, ProjectListPosition::Window);
 
     c.saveAs(path("copy.prt"));
     EXPECT_EQ(c.fileName(), path("copy.prt"));
     EXPECT_TRUE(QFile::exists(path("copy.dbf")));
     EXPECT_EQ(c.table().tablePath(), path("copy.dbf"));
-    EXPECT_EQ(header.caption, "Quillon [" + path("copy.prt") + "]");
+    EXPECT_EQ(shown.caption, "Quillon [" + path("copy.prt") + "]");
 }
 
-TEST_F(ControllerTest, SaveAsThatFailsKeepsTheChosenPath)
+TEST_F(ControllerTest, ASaveThatFailsKeepsTheCurrentPathAndTheCaption)
 {
     PortfolioController& c = startOn(kThreeProjects);
-    const QString unwritable = path("missing-folder/other.prt");
-    EXPECT_ANY_THROW(c.saveAs(unwritable));
-    EXPECT_EQ(c.fileName(), unwritable);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("table.dbf"));
+    const QString refused[] = {
+        path("missing-folder/other.prt"), // no such folder
+        path("work.dbf"),                 // the open table itself
+        path("table.prt"),                // its table cannot be written
+    };
+    c.showListPosition(ProjectListPosition::Window);
+    for (const QString& name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_ANY_THROW(c.saveAs(name));
+        EXPECT_EQ(c.fileName(), path("work.prt"));
+        EXPECT_EQ(shown.caption, "Quillon [" + path("work.prt") + "]");
+        EXPECT_EQ(c.settings().listPosition, ProjectListPosition::Bottom) << "taken only by a save that completes";
+        EXPECT_EQ(c.table().tablePath(), path("work.dbf"));
+    }
+    // The next save goes where the caption says.
+    c.editTitle("Next");
+    c.save();
+    EXPECT_TRUE(testing_support::readFileBytes(path("work.prt")).contains("Title=Next\n"));
+    EXPECT_FALSE(QFile::exists(path("table.prt")));
 }
 
 TEST_F(ControllerTest, NewPortfolioEmptiesTheDefaultTableAndResetsTheHeader)
 {
     PortfolioController& c = startOn(kThreeProjects);
-    header.titleText = "Old";
-    header.periodValue = 99;
-    header.dateValue = QDate(2001, 1, 1);
+    c.editTitle("Old");
+    c.editPeriod(99);
+    c.editDate(QDate(2001, 1, 1));
     const ScopedToday today(QDate(2031, 5, 17));
+    QSignalSpy replaced(&c, &PortfolioController::settingsReplaced);
     ASSERT_TRUE(c.startNewPortfolio(path("work.prt")));
+    EXPECT_GE(replaced.count(), 1);
     EXPECT_TRUE(c.table().isEmpty());
     EXPECT_TRUE(c.projects()->empty());
-    EXPECT_EQ(header.titleText, "");
-    EXPECT_EQ(header.periodValue, 40);
-    EXPECT_EQ(header.dateValue, QDate(2031, 5, 17));
+    EXPECT_EQ(c.settings().title.text(), "");
+    EXPECT_EQ(c.settings().period, 40);
+    EXPECT_EQ(c.settings().date, QDate(2031, 5, 17));
     EXPECT_EQ(c.figureTexts().workLoad, "0");
 
     // Refused when the default table is missing: nothing changes.
     ASSERT_TRUE(testing_support::writeFileBytes(path("other.prt"), "[Portfolio]\n"));
-    header.titleText = "Kept";
+    c.editTitle("Kept");
+    replaced.clear();
     EXPECT_FALSE(c.startNewPortfolio(path("other.prt")));
-    EXPECT_EQ(header.titleText, "Kept");
+    EXPECT_EQ(c.settings().title.text(), "Kept");
+    EXPECT_EQ(replaced.count(), 0);
     EXPECT_EQ(c.fileName(), path("work.prt"));
 }
 
 TEST_F(ControllerTest, CloseSavesAndLetsGoOfTheList)
 {
     PortfolioController& c = startOn(kThreeProjects);
-    header.titleText = "At exit";
+    c.editTitle("At exit");
     c.closePortfolio();
     EXPECT_EQ(c.projects(), nullptr);
     EXPECT_TRUE(testing_support::readFileBytes(path("work.prt")).contains("Title=At exit"));
@@ -205,7 +252,9 @@ TEST_F(ControllerTest, CloseSavesAndLetsGoOfTheList)
 TEST_F(ControllerTest, CloseThatCannotSaveKeepsTheList)
 {
     PortfolioController& c = startOn(kThreeProjects);
-    EXPECT_ANY_THROW(c.saveAs(path("gone/x.prt"))); // no such folder
+    // A folder where the portfolio file should be: no save can write it.
+    ASSERT_TRUE(QFile::remove(path("work.prt")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("work.prt"));
     EXPECT_ANY_THROW(c.closePortfolio());
     ASSERT_NE(c.projects(), nullptr);
     EXPECT_EQ(listTitles(), (QStringList{"High", "Medium", "Low"}));
@@ -261,69 +310,77 @@ TEST_F(ControllerTest, ATornTableOpensWithWhatItHoldsAfterAMessageOnEveryPathTha
 {
     writePortfolio(kThreeProjects);
     tearLastRecord(path("work.dbf"));
-    controller = std::make_unique<PortfolioController>(header);
-    PortfolioController& c = *controller;
+    PortfolioController& c = makeController();
 
     // Start-up.
     ASSERT_TRUE(c.start(path("work.prt")));
-    EXPECT_EQ(header.messages, std::vector<QString>{twoOfThree(path("work.dbf"))});
+    EXPECT_EQ(shown.messages, std::vector<QString>{twoOfThree(path("work.dbf"))});
     EXPECT_EQ(c.table().recordCount(), 2);
     EXPECT_EQ(listTitles(), (QStringList{"High", "Low"}));
     EXPECT_EQ(c.figureTexts().workLoad, "24");
 
     // Save under the same name opens nothing: no second message.
-    header.messages.clear();
+    shown.messages.clear();
     c.save();
-    EXPECT_TRUE(header.messages.empty());
+    EXPECT_TRUE(shown.messages.empty());
 
     // Save as opens the copy, which holds the same bytes.
     c.saveAs(path("copy.prt"));
     EXPECT_EQ(c.table().tablePath(), path("copy.dbf"));
-    EXPECT_EQ(header.messages, std::vector<QString>{twoOfThree(path("copy.dbf"))});
+    EXPECT_EQ(shown.messages, std::vector<QString>{twoOfThree(path("copy.dbf"))});
 
     // Open.
-    header.messages.clear();
+    shown.messages.clear();
     writeTable(QStringLiteral("whole.dbf"), kThreeProjects);
     ASSERT_TRUE(testing_support::writeFileBytes(path("whole.prt"), "[Portfolio]\nTitle=Whole\n"));
     ASSERT_TRUE(c.load(path("whole.prt")));
-    EXPECT_TRUE(header.messages.empty()) << "a whole table opens without a word";
+    EXPECT_TRUE(shown.messages.empty()) << "a whole table opens without a word";
     ASSERT_TRUE(c.load(path("work.prt")));
-    EXPECT_EQ(header.messages, std::vector<QString>{twoOfThree(path("work.dbf"))});
+    EXPECT_EQ(shown.messages, std::vector<QString>{twoOfThree(path("work.dbf"))});
     EXPECT_EQ(c.table().recordCount(), 2);
 
     // New Portfolio loads the torn default table, then empties it: the count is
     // true again and a later open says nothing.
-    header.messages.clear();
+    shown.messages.clear();
     ASSERT_TRUE(c.startNewPortfolio(path("work.prt")));
-    EXPECT_EQ(header.messages, std::vector<QString>{twoOfThree(path("work.dbf"))});
+    EXPECT_EQ(shown.messages, std::vector<QString>{twoOfThree(path("work.dbf"))});
     EXPECT_TRUE(c.table().isEmpty());
-    header.messages.clear();
+    shown.messages.clear();
     ASSERT_TRUE(c.load(path("work.prt")));
-    EXPECT_TRUE(header.messages.empty());
+    EXPECT_TRUE(shown.messages.empty());
 }
 
 TEST_F(ControllerTest, TheMessageComesOnceTheTableIsOpenAndRecalculated)
 {
     writePortfolio(kThreeProjects);
     tearLastRecord(path("work.dbf"));
-    // The view notes what the controller holds when the message is shown.
-    struct NotingView : HeaderValues {
-        void showMessage(const QString& text) override
-        {
-            HeaderValues::showMessage(text);
-            if (controller) {
-                tableOpen = controller->table().active();
-                listed = controller->projects() ? int(controller->projects()->size()) : -1;
-            }
-        }
-        PortfolioController* controller = nullptr;
-        bool tableOpen = false;
-        int listed = -1;
-    } view;
-    PortfolioController c(view);
-    view.controller = &c;
+    // Notes what the controller holds when the message is shown.
+    PortfolioController c;
+    bool tableOpen = false;
+    int listed = -1;
+    std::vector<QString> messages;
+    QObject::connect(&c, &PortfolioController::messageRaised, [&](const QString& text) {
+        messages.push_back(text);
+        tableOpen = c.table().active();
+        listed = c.projects() ? int(c.projects()->size()) : -1;
+    });
     ASSERT_TRUE(c.start(path("work.prt")));
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_TRUE(view.tableOpen);
-    EXPECT_EQ(view.listed, 2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(tableOpen);
+    EXPECT_EQ(listed, 2);
+}
+
+TEST_F(ControllerTest, ATitleNobodyEditedKeepsItsBytesAndAnEditedOneIsUtf8)
+{
+    writePortfolio(kThreeProjects, "[Portfolio]\nTitle=Z\xfcrich\nPeriod=40\nDate=03/07/24\nView=0\n");
+    PortfolioController& c = makeController();
+    ASSERT_TRUE(c.start(path("work.prt")));
+    // The box is given the text and hands the same text back.
+    c.editTitle(c.settings().title.text());
+    c.save();
+    EXPECT_TRUE(testing_support::readFileBytes(path("work.prt")).contains("\nTitle=Z\xfcrich\n"));
+
+    c.editTitle(QStringLiteral("Z\u00fcrich"));
+    c.save();
+    EXPECT_TRUE(testing_support::readFileBytes(path("work.prt")).contains("\nTitle=Z\xc3\xbcrich\n"));
 }

@@ -132,7 +132,7 @@ TEST_F(FileReplacementTest, CopyReplacesTheTargetWithTheSourceBytes)
     ::chmod(QFile::encodeName(path("a.dbf")).constData(), 0604);
     ASSERT_TRUE(writeFileBytes(path("b.dbf"), "older table"));
 
-    files::copyFileDurably(path("a.dbf"), path("b.dbf"));
+    files::StagedFile::copyOf(path("a.dbf"), path("b.dbf")).commit();
 
     EXPECT_EQ(readFileBytes(path("b.dbf")), table);
     EXPECT_EQ(readFileBytes(path("a.dbf")), table);
@@ -147,19 +147,19 @@ TEST_F(FileReplacementTest, FailedCopyIsReportedWithItsReasonAndLeavesTheTargetA
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.dbf"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.dbf")).constData(), 0600), 0);
 
-    EXPECT_EQ(errorOf([&] { files::copyFileDurably(path("missing.dbf"), path("b.dbf")); }),
+    EXPECT_EQ(errorOf([&] { files::StagedFile::copyOf(path("missing.dbf"), path("b.dbf")).commit(); }),
               files::unableToOpenMessage(path("missing.dbf"), files::systemErrorText(ENOENT)));
-    EXPECT_EQ(errorOf([&] { files::copyFileDurably(path("folder.dbf"), path("b.dbf")); }),
+    EXPECT_EQ(errorOf([&] { files::StagedFile::copyOf(path("folder.dbf"), path("b.dbf")).commit(); }),
               files::unableToOpenMessage(path("folder.dbf"), files::systemErrorText(EISDIR)));
-    EXPECT_EQ(errorOf([&] { files::copyFileDurably(path("pipe.dbf"), path("b.dbf")); }), // must not block
+    EXPECT_EQ(errorOf([&] { files::StagedFile::copyOf(path("pipe.dbf"), path("b.dbf")).commit(); }), // must not block
               files::unableToOpenMessage(path("pipe.dbf"), QStringLiteral("not a regular file")));
-    EXPECT_EQ(errorOf([&] { files::copyFileDurably(path("a.dbf"), path("a.dbf/x.dbf")); }),
+    EXPECT_EQ(errorOf([&] { files::StagedFile::copyOf(path("a.dbf"), path("a.dbf/x.dbf")).commit(); }),
               createError(path("a.dbf/x.dbf")));
-    EXPECT_EQ(errorOf([&] { files::copyFileDurably(path("a.dbf"), path("folder.dbf")); }),
+    EXPECT_EQ(errorOf([&] { files::StagedFile::copyOf(path("a.dbf"), path("folder.dbf")).commit(); }),
               createError(path("folder.dbf")));
     {
         FileSizeLimit limit(100);
-        EXPECT_EQ(errorOf([&] { files::copyFileDurably(path("a.dbf"), path("b.dbf")); }), createError(path("b.dbf")));
+        EXPECT_EQ(errorOf([&] { files::StagedFile::copyOf(path("a.dbf"), path("b.dbf")).commit(); }), createError(path("b.dbf")));
     }
     EXPECT_EQ(readFileBytes(path("b.dbf")), QByteArray("older table"));
     EXPECT_EQ(entries(), (QStringList{"a.dbf", "b.dbf", "pipe.dbf"}));

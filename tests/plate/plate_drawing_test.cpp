@@ -35,7 +35,7 @@ protected:
     {
         input.projects = projects ? &projects->list : nullptr;
         input.hovered = projects ? &projects->hovered : nullptr;
-        input.title = projects ? projects->title() : ProjectTitle();
+        input.titles = projects;
         input.figures = figures;
         input.periodText = period;
         QPainter painter(&image);
@@ -370,11 +370,16 @@ TEST_F(PlateDrawing, TitlesAreAskedOnlyForTheLabelsThatCanBeSeen)
     // so that cross it are labelled, and only their titles are read.
     std::vector<plate_test::PlannedProject> planned(1000, {1, 5, "Title"});
     const PlateProjects list = makePlannedProjects(planned);
-    std::vector<int> asked;
-    input.title = [&asked](const Project& p) {
-        asked.push_back(p.row);
-        return QStringLiteral("Title");
-    };
+    struct CountedTitles : ProjectTitles {
+        QString titleOf(const Project& p) const override
+        {
+            asked.push_back(p.row);
+            return QStringLiteral("Title");
+        }
+        mutable std::vector<int> asked;
+    } titles;
+    const std::vector<int>& asked = titles.asked;
+    input.titles = &titles;
     input.projects = &list.list;
     input.hovered = nullptr;
     input.figures = figuresFor(40, sumHours(list.list));

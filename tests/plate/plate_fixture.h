@@ -24,15 +24,12 @@ struct PlannedProject {
 };
 
 // A list with its titles (by row) and its hovered strips, ready to draw.
-struct PlateProjects {
+struct PlateProjects : plate::ProjectTitles {
     ProjectList list;
     std::vector<QString> titles;
     plate::HoveredStrips hovered;
 
-    plate::ProjectTitle title() const
-    {
-        return [this](const Project& p) { return titles.at(std::size_t(p.row)); };
-    }
+    QString titleOf(const Project& p) const override { return titles.at(std::size_t(p.row)); }
 };
 
 inline PlateProjects makePlannedProjects(const std::vector<PlannedProject>& planned)
@@ -64,7 +61,7 @@ inline plate::PlateGeometry drawPlanned(QPainter& painter, QSize canvas, const P
     plate::PlateInput input;
     input.projects = &projects.list;
     input.hovered = &projects.hovered;
-    input.title = projects.title();
+    input.titles = &projects;
     input.figures = figures;
     input.periodText = periodText;
     return plate::drawPlate(painter, canvas, input, fillBackground);

@@ -227,23 +227,3 @@ TEST(PlatePointerTest, HoveredLooksUpAnIndexAmongTheHoveredOnes)
     EXPECT_FALSE(isHovered(nullptr, 0));
 }
 
-TEST(PlatePointerTest, HitTestWithoutALayoutAgreesWithTheLayout)
-{
-    struct Case { const char* name; QSize canvas; ProjectList list; double capacity; };
-    const Case cases[] = {
-        {"within capacity", {1018, 625}, makeProjects({{1, 10}, {2, 5}, {3, 0}, {3, 7.5}}), 40},
-        {"over capacity", {1018, 625}, makeProjects({{1, 20}, {2, 14}, {3, 10}}), 40},
-        {"negative hours overlap", {400, 400}, makeProjects({{1, 10}, {2, -3}, {3, 5}}), 40},
-        {"before the first recalculation", {1018, 625}, makeProjects({{1, 5}, {2, 3}}), 0},
-        {"a small canvas", {200, 100}, makeProjects({{1, 5}, {2, 7.5}, {3, 0.25}}), 40},
-    };
-    for (const Case& c : cases) {
-        const PortfolioFigures f = c.capacity != 0 ? figuresFor(c.capacity, plate_test::sumHours(c.list)) : PortfolioFigures{};
-        const PlateGeometry g = computePlate(c.canvas, &c.list, f);
-        for (int y = -30; y < c.canvas.height() + 30; y += 3) {
-            for (int x = -30; x < c.canvas.width() + 30; x += 37)
-                ASSERT_EQ(stripsAt(c.canvas, &c.list, f, x, y), stripsAt(g, x, y)) << c.name << " at " << x << ", " << y;
-        }
-    }
-    EXPECT_TRUE(stripsAt(QSize(400, 400), nullptr, figuresFor(40, 0), 200, 200).empty());
-}

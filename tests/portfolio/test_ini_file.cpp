@@ -1,6 +1,5 @@
-// The INI file on disk: reading with defaults, changes in memory written in one
-// replacement, and the two file errors.
-#include "common/file_size_limit.h"
+// The INI file on disk: reading with defaults, changes in memory, and the open
+// error.
 #include "portfolio/ini_file.h"
 #include "files/file_error.h"
 #include "files/regular_file.h"
@@ -67,32 +66,36 @@ TEST_F(IniFileTest, DatesFollowTheLocaleForm)
     const testing_support::ScopedDateFormat dayFirst(QStringLiteral("%d.%m.%Y"));
     IniFile ini(path("p.prt"));
     ini.setDate("Portfolio", "Date", QDate(2024, 3, 5));
-    ini.save();
-    EXPECT_EQ(readFileBytes(path("p.prt")), QByteArray("[Portfolio]\nDate=05.03.2024\n"));
+    EXPECT_EQ(ini.text(), QByteArray("[Portfolio]\nDate=05.03.2024\n"));
+    ASSERT_TRUE(writeFileBytes(path("p.prt"), ini.text()));
     EXPECT_EQ(IniFile(path("p.prt")).readDate("Portfolio", "Date", QDate()), QDate(2024, 3, 5));
 
     ASSERT_TRUE(writeFileBytes(path("p.prt"), "[Portfolio]\nDate=03/05/24\n"));
     EXPECT_EQ(IniFile(path("p.prt")).readDate("Portfolio", "Date", QDate(1999, 1, 1)), QDate(1999, 1, 1));
 }
 
-TEST_F(IniFileTest, ChangesStayInMemoryUntilTheOneSave)
+TEST_F(IniFileTest, ChangesStayInMemory)
 {
     const QByteArray old = "; mine\r\n[Other]\r\nx = 1\r\n\r\n[portfolio]\r\nTitle=Old\r\n";
     ASSERT_TRUE(writeFileBytes(path("p.prt"), old));
     IniFile ini(path("p.prt"));
     ini.setString("Portfolio", "Title", QStringLiteral("Neue Arbeit \u00e4"));
     ini.setInteger("Portfolio", "Period", 160);
-    EXPECT_EQ(readFileBytes(path("p.prt")), old); // nothing written yet
+    EXPECT_EQ(readFileBytes(path("p.prt")), old); // nothing written
     EXPECT_EQ(ini.text(), QByteArray("; mine\n[Other]\nx=1\n\n[portfolio]\nTitle=Neue Arbeit \xc3\xa4\nPeriod=160\n"));
-
-    ini.save();
-    EXPECT_EQ(readFileBytes(path("p.prt")),
-              QByteArray("; mine\n[Other]\nx=1\n\n[portfolio]\nTitle=Neue Arbeit \xc3\xa4\nPeriod=160\n"));
     ini.setString("Portfolio", "Title", QString());
-    ini.save();
-    EXPECT_EQ(readFileBytes(path("p.prt")), QByteArray("; mine\n[Other]\nx=1\n\n[portfolio]\nPeriod=160\n"));
-    EXPECT_EQ(IniFile(path("p.prt")).readString("Portfolio", "Title", "none"), QStringLiteral("none"));
+    EXPECT_EQ(ini.text(), QByteArray("; mine\n[Other]\nx=1\n\n[portfolio]\nPeriod=160\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.prt"});
+}
+
+TEST_F(IniFileTest, BytesAreReadAndWrittenAsTheFileHoldsThem)
+{
+    ASSERT_TRUE(writeFileBytes(path("p.prt"), "[Portfolio]\nTitle=Caf\xe9 \"menu\"\n"));
+    IniFile ini(path("p.prt"));
+    EXPECT_EQ(ini.readBytes("Portfolio", "title"), QByteArray("Caf\xe9 \"menu\""));
+    EXPECT_EQ(ini.readBytes("Portfolio", "Period"), std::nullopt);
+    ini.setBytes("Portfolio", "Title", "Z\xfcrich");
+    EXPECT_EQ(ini.text(), QByteArray("[Portfolio]\nTitle=Z\xfcrich\n"));
 }
 
 TEST_F(IniFileTest, WhatIsNoReadableRegularFileGivesTheOpenErrorWithItsReason)
@@ -115,30 +118,6 @@ TEST_F(IniFileTest, WhatIsNoReadableRegularFileGivesTheOpenErrorWithItsReason)
             EXPECT_EQ(e.message(), openError(file, reason));
         }
     }
-}
-
-TEST_F(IniFileTest, UnwritablePlaceGivesTheCreateErrorAndKeepsTheFile)
-{
-    ASSERT_TRUE(writeFileBytes(path("plain"), "x"));
-    IniFile nowhere(path("plain/p.prt"));
-    nowhere.setString("Portfolio", "Title", "T");
-    try {
-        nowhere.save();
-        FAIL() << "no error";
-    } catch (const files::FileError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Unable to create file \"%1\"").arg(path("plain/p.prt")));
-    }
-
-    const QByteArray old = "[Portfolio]\nTitle=Old\n";
-    ASSERT_TRUE(writeFileBytes(path("p.prt"), old));
-    IniFile ini(path("p.prt"));
-    ini.setString("Portfolio", "Title", "New");
-    {
-        FileSizeLimit limit(8);
-        EXPECT_THROW(ini.save(), files::FileError);
-    }
-    EXPECT_EQ(readFileBytes(path("p.prt")), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"p.prt", "plain"}));
 }
 
 } // namespace

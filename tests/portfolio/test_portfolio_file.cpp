@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -32,26 +33,22 @@ using testing_support::writeFileBytes;
 
 namespace {
 
-// The header boxes of the main window as plain fields; the period is kept within
-// the spin box's limits.
-class FakeView : public PortfolioView {
+// Save steps that run what a test gives them.
+class StepsAt : public SaveSteps {
 public:
-    QString title() const override { return m_title; }
-    void setTitle(const QString& title) override { m_title = title; }
-    int period() const override { return m_period; }
-    void setPeriod(int hours) override { m_period = std::clamp(hours, 1, 10000); }
-    QDate date() const override { return m_date; }
-    void setDate(const QDate& date) override { m_date = date; }
-    int checkedListPosition() const override { return m_checked; }
-    void setCaption(const QString& caption) override { m_caption = caption; }
-    void showMessage(const QString& text) override { m_messages << text; }
+    std::function<void()> tableStaged;
+    std::function<void()> tableInPlace;
 
-    QString m_title;
-    int m_period = 40;
-    QDate m_date = QDate(2020, 1, 2);
-    int m_checked = 0;
-    QString m_caption = QStringLiteral("Quillon Portfolio");
-    QStringList m_messages;
+    void beforeTableInPlace() override
+    {
+        if (tableStaged)
+            tableStaged();
+    }
+    void beforeSettingsInPlace() override
+    {
+        if (tableInPlace)
+            tableInPlace();
+    }
 };
 
 class PortfolioFileTest : public ::testing::Test {
@@ -95,9 +92,11 @@ protected:
     ScopedToday fixedToday{today};
     QTemporaryDir dir;
     DataSet table;
-    FakeView view;
-    PortfolioSession session{table, view};
+    PortfolioState state;
     int opens = 0;
+
+    void save() { savePortfolio(table, state.fileName, state.settings); }
+    void setTitle(const QString& title) { state.settings.title = PortfolioTitle::fromText(title); }
 };
 
 template <typename F>
@@ -115,43 +114,39 @@ TEST_F(PortfolioFileTest, LoadReadsTheSettingsAndOpensTheTable)
 {
     const QString prt = makePortfolio("work.prt", "[Portfolio]\nTitle=Work\nPeriod=160\nDate=03/05/24\nView=2\n");
 
-    ASSERT_TRUE(LoadPortfolio(session, prt));
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
 
-    EXPECT_EQ(view.m_title, QStringLiteral("Work"));
-    EXPECT_EQ(view.m_period, 160);
-    EXPECT_EQ(view.m_date, QDate(2024, 3, 5));
-    EXPECT_EQ(session.listView, 2);
-    EXPECT_EQ(session.fileName, prt);
+    EXPECT_EQ(state.settings.title.text(), QStringLiteral("Work"));
+    EXPECT_EQ(state.settings.period, 160);
+    EXPECT_EQ(state.settings.date, QDate(2024, 3, 5));
+    EXPECT_EQ(state.settings.listPosition, ProjectListPosition::Bottom);
+    EXPECT_EQ(state.fileName, prt);
     EXPECT_TRUE(table.active());
     EXPECT_EQ(table.tablePath(), path("work.dbf"));
     EXPECT_EQ(opens, 1);
-    EXPECT_EQ(view.m_caption, QStringLiteral("Quillon [%1]").arg(prt));
-    EXPECT_TRUE(view.m_messages.isEmpty());
 }
 
 TEST_F(PortfolioFileTest, LoadWithoutItsTableChangesNothing)
 {
     const QString first = makePortfolio("first.prt", "[Portfolio]\nTitle=First\nPeriod=60\nView=1\n");
-    ASSERT_TRUE(LoadPortfolio(session, first));
-    view.m_date = QDate(2021, 7, 8);
+    ASSERT_TRUE(loadPortfolio(table, state, first));
+    state.settings.date = QDate(2021, 7, 8);
     const QString other = path("other.prt");
     ASSERT_TRUE(writeFileBytes(other, "[Portfolio]\nTitle=Other\nPeriod=9\n"));
 
-    EXPECT_FALSE(LoadPortfolio(session, other));
+    EXPECT_FALSE(loadPortfolio(table, state, other));
 
-    EXPECT_EQ(view.m_messages, QStringList{QStringLiteral("File %1 not exists").arg(path("other.dbf"))});
-    EXPECT_EQ(view.m_title, QStringLiteral("First"));
-    EXPECT_EQ(view.m_period, 60);
-    EXPECT_EQ(view.m_date, QDate(2021, 7, 8));
-    EXPECT_EQ(session.listView, 1);
-    EXPECT_EQ(session.fileName, first);
+    EXPECT_EQ(state.settings.title.text(), QStringLiteral("First"));
+    EXPECT_EQ(state.settings.period, 60);
+    EXPECT_EQ(state.settings.date, QDate(2021, 7, 8));
+    EXPECT_EQ(state.settings.listPosition, ProjectListPosition::Window);
+    EXPECT_EQ(state.fileName, first);
     EXPECT_TRUE(table.active());
     EXPECT_EQ(table.tablePath(), path("first.dbf"));
     EXPECT_EQ(opens, 1);
-    EXPECT_EQ(view.m_caption, QStringLiteral("Quillon [%1]").arg(first));
 
     // A save right after it writes the previous portfolio.
-    SavePortfolio(session);
+    save();
     EXPECT_TRUE(readFileBytes(first).contains("Title=First\n"));
     EXPECT_EQ(readFileBytes(other), QByteArray("[Portfolio]\nTitle=Other\nPeriod=9\n"));
 }
@@ -159,16 +154,16 @@ TEST_F(PortfolioFileTest, LoadWithoutItsTableChangesNothing)
 TEST_F(PortfolioFileTest, LoadWithoutPortfolioFileGivesTheDefaults)
 {
     const QString prt = makePortfolio("fresh.prt");
-    view.m_title = QStringLiteral("before");
-    view.m_period = 99;
-    session.listView = 2;
+    setTitle(QStringLiteral("before"));
+    state.settings.period = 99;
+    state.settings.listPosition = ProjectListPosition::Bottom;
 
-    ASSERT_TRUE(LoadPortfolio(session, prt));
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
 
-    EXPECT_EQ(view.m_title, QString());
-    EXPECT_EQ(view.m_period, 40);
-    EXPECT_EQ(view.m_date, today);
-    EXPECT_EQ(session.listView, 0);
+    EXPECT_EQ(state.settings.title.text(), QString());
+    EXPECT_EQ(state.settings.period, 40);
+    EXPECT_EQ(state.settings.date, today);
+    EXPECT_EQ(state.settings.listPosition, ProjectListPosition::Tab);
     EXPECT_TRUE(table.active());
     EXPECT_FALSE(QFileInfo::exists(prt)); // a load writes nothing
 }
@@ -176,11 +171,11 @@ TEST_F(PortfolioFileTest, LoadWithoutPortfolioFileGivesTheDefaults)
 TEST_F(PortfolioFileTest, LoadMatchesNamesInAnyLetterCase)
 {
     const QString prt = makePortfolio("case.prt", "[portfolio]\nTITLE=Mine\nperiod=80\nDATE=12/31/99\nvIeW=1\n");
-    ASSERT_TRUE(LoadPortfolio(session, prt));
-    EXPECT_EQ(view.m_title, QStringLiteral("Mine"));
-    EXPECT_EQ(view.m_period, 80);
-    EXPECT_EQ(view.m_date, QDate(1999, 12, 31));
-    EXPECT_EQ(session.listView, 1);
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
+    EXPECT_EQ(state.settings.title.text(), QStringLiteral("Mine"));
+    EXPECT_EQ(state.settings.period, 80);
+    EXPECT_EQ(state.settings.date, QDate(1999, 12, 31));
+    EXPECT_EQ(state.settings.listPosition, ProjectListPosition::Window);
 }
 
 struct ValueCase {
@@ -196,24 +191,22 @@ TEST_F(PortfolioFileTest, LoadKeepsThePeriodWithinItsLimits)
     for (const ValueCase& c : cases) {
         const QString prt =
             makePortfolio("period.prt", QByteArray("[Portfolio]\nPeriod=") + c.period + "\n");
-        ASSERT_TRUE(LoadPortfolio(session, prt));
-        EXPECT_EQ(view.m_period, c.expected) << c.period;
+        ASSERT_TRUE(loadPortfolio(table, state, prt));
+        EXPECT_EQ(state.settings.period, c.expected) << c.period;
     }
 }
 
-TEST_F(PortfolioFileTest, ListPositionIsStoredAsReadAndReplacedByTheCheckedOne)
+TEST_F(PortfolioFileTest, AListPositionOutsideTheThreeIsNoneAndKeepsTheFilesValue)
 {
     const QString prt = makePortfolio("view.prt", "[Portfolio]\nView=7\n");
-    ASSERT_TRUE(LoadPortfolio(session, prt));
-    EXPECT_EQ(session.listView, 7);
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
+    EXPECT_EQ(state.settings.listPosition, ProjectListPosition::None);
 
-    view.m_checked = -1; // nothing checked: the stored value is written
-    SavePortfolio(session);
+    save(); // no position: the file's own value stays
     EXPECT_TRUE(readFileBytes(prt).contains("\nView=7\n"));
 
-    view.m_checked = 1;
-    SavePortfolio(session);
-    EXPECT_EQ(session.listView, 1);
+    state.settings.listPosition = ProjectListPosition::Window;
+    save();
     EXPECT_TRUE(readFileBytes(prt).contains("\nView=1\n"));
     EXPECT_FALSE(readFileBytes(prt).contains("View=7"));
 }
@@ -221,35 +214,78 @@ TEST_F(PortfolioFileTest, ListPositionIsStoredAsReadAndReplacedByTheCheckedOne)
 TEST_F(PortfolioFileTest, UnreadableDateGivesTodayAndIsSavedAsToday)
 {
     const QString prt = makePortfolio("date.prt", "[Portfolio]\nDate=not a date\n");
-    ASSERT_TRUE(LoadPortfolio(session, prt));
-    EXPECT_EQ(view.m_date, today);
-    SavePortfolio(session);
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
+    EXPECT_EQ(state.settings.date, today);
+    save();
     EXPECT_TRUE(readFileBytes(prt).contains("Date=" + formatPortfolioDate(today).toUtf8() + "\n"));
 }
 
 TEST_F(PortfolioFileTest, SaveToANewFileWritesExactlyFiveLines)
 {
     const QString prt = makePortfolio("new.prt");
-    ASSERT_TRUE(LoadPortfolio(session, prt));
-    view.m_title = QStringLiteral("Release \u00e9t\u00e9");
-    view.m_period = 160;
-    view.m_date = QDate(2024, 3, 5);
-    view.m_checked = 2;
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
+    setTitle(QStringLiteral("Release \u00e9t\u00e9"));
+    state.settings.period = 160;
+    state.settings.date = QDate(2024, 3, 5);
+    state.settings.listPosition = ProjectListPosition::Bottom;
 
-    SavePortfolio(session);
+    save();
 
     EXPECT_EQ(readFileBytes(prt),
               QByteArray("[Portfolio]\nTitle=Release \xc3\xa9t\xc3\xa9\nPeriod=160\nDate=03/05/24\nView=2\n"));
-    EXPECT_EQ(view.m_caption, QStringLiteral("Quillon [%1]").arg(prt));
+}
+
+TEST_F(PortfolioFileTest, ATitleNobodyEditedKeepsItsBytes)
+{
+    // Latin-1, not UTF-8: the text shows U+FFFD where the bytes are no UTF-8.
+    const QByteArray stored = "[Portfolio]\nTitle=Caf\xe9 cr\xe8me\nPeriod=40\nDate=03/05/24\nView=0\n";
+    const QString prt = makePortfolio("latin.prt", stored);
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
+    EXPECT_EQ(state.settings.title.text(), QStringLiteral("Caf\ufffd cr\ufffdme"));
+
+    save();
+    EXPECT_EQ(readFileBytes(prt), stored);
+    // Under a new name too.
+    state.fileName = path("copy.prt");
+    save();
+    EXPECT_EQ(readFileBytes(path("copy.prt")), stored);
+
+    // An edited title is written in UTF-8.
+    setTitle(QStringLiteral("Caf\u00e9"));
+    save();
+    EXPECT_TRUE(readFileBytes(path("copy.prt")).contains("\nTitle=Caf\xc3\xa9\n"));
+}
+
+TEST_F(PortfolioFileTest, EveryFileTheSaveWritesCanBeReadBack)
+{
+    const QString prt = makePortfolio("long.prt", "[Portfolio]\nTitle=Short\n");
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
+
+    // The longest title the title box takes, in the widest encoding.
+    const QString longest(kTitleMaxLength, QChar(0x20AC));
+    setTitle(longest);
+    save();
+    ASSERT_LE(QFileInfo(prt).size(), files::kPortfolioFileMaxBytes);
+    EXPECT_EQ(readPortfolioFile(prt).title.text(), longest);
+
+    // A text the reader would refuse is not written: the file stays as it was.
+    const QByteArray before = readFileBytes(prt);
+    setTitle(QString(files::kPortfolioFileMaxBytes, QLatin1Char('x')));
+    EXPECT_EQ(errorOf([&] { save(); }),
+              QStringLiteral("Unable to create file \"%1\": the file would be larger than %2 bytes")
+                  .arg(prt)
+                  .arg(files::kPortfolioFileMaxBytes));
+    EXPECT_EQ(readFileBytes(prt), before);
+    EXPECT_EQ(entries(), (QStringList{"long.dbf", "long.prt"}));
 }
 
 TEST_F(PortfolioFileTest, EmptyTitleLeavesNoTitleLine)
 {
     const QString prt = makePortfolio("untitled.prt", "[Portfolio]\nTitle=Old\nPeriod=40\n");
-    ASSERT_TRUE(LoadPortfolio(session, prt));
-    view.m_title.clear();
-    view.m_date = QDate(2024, 3, 5);
-    SavePortfolio(session);
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
+    setTitle(QString());
+    state.settings.date = QDate(2024, 3, 5);
+    save();
     EXPECT_EQ(readFileBytes(prt), QByteArray("[Portfolio]\nPeriod=40\nDate=03/05/24\nView=0\n"));
 }
 
@@ -258,28 +294,29 @@ TEST_F(PortfolioFileTest, SaveKeepsTheRestOfTheFileAndRepeatsItself)
     const QString prt = makePortfolio("kept.prt",
                                       "; my notes\r\n[Print]\r\nCopies = 2\r\n\r\n[Portfolio]\r\n"
                                       "; settings below\r\nView=1\r\nExtra=yes\r\n");
-    ASSERT_TRUE(LoadPortfolio(session, prt));
-    view.m_title = QStringLiteral("T");
-    view.m_date = QDate(2024, 3, 5);
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
+    state.settings.listPosition = ProjectListPosition::Tab; // the position shown
+    setTitle(QStringLiteral("T"));
+    state.settings.date = QDate(2024, 3, 5);
 
-    SavePortfolio(session);
+    save();
     const QByteArray first = readFileBytes(prt);
     EXPECT_EQ(first, QByteArray("; my notes\n[Print]\nCopies=2\n\n[Portfolio]\n; settings below\n"
                                 "View=0\nExtra=yes\nTitle=T\nPeriod=40\nDate=03/05/24\n"));
-    SavePortfolio(session);
+    save();
     EXPECT_EQ(readFileBytes(prt), first);
 }
 
 TEST_F(PortfolioFileTest, SaveUnderTheSamePathNeitherCopiesNorReopens)
 {
     const QString prt = makePortfolio("same.prt");
-    ASSERT_TRUE(LoadPortfolio(session, prt));
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
     QSignalSpy stateChanges(&table, &DataSet::stateChanged);
 
-    SavePortfolio(session);
+    save();
     // Another text for the same file counts as the same path too.
-    session.fileName = dir.path() + QStringLiteral("/./same.prt");
-    SavePortfolio(session);
+    state.fileName = dir.path() + QStringLiteral("/./same.prt");
+    save();
 
     EXPECT_EQ(opens, 1);
     EXPECT_EQ(stateChanges.count(), 0);
@@ -292,21 +329,20 @@ TEST_F(PortfolioFileTest, SaveUnderTheSamePathNeitherCopiesNorReopens)
 TEST_F(PortfolioFileTest, SaveAsCopiesTheTableAndGoesOnWithTheCopy)
 {
     const QString oldPrt = makePortfolio("old.prt", "[Portfolio]\nTitle=Old\n");
-    ASSERT_TRUE(LoadPortfolio(session, oldPrt));
+    ASSERT_TRUE(loadPortfolio(table, state, oldPrt));
     addProject(QStringLiteral("kept in both"));
     const QByteArray oldTable = readFileBytes(path("old.dbf"));
     const QByteArray oldSettings = readFileBytes(oldPrt);
     ASSERT_TRUE(writeFileBytes(path("new.dbf"), "an older table that is replaced"));
 
-    session.fileName = path("new.prt");
-    view.m_title = QStringLiteral("New");
-    SavePortfolio(session);
+    state.fileName = path("new.prt");
+    setTitle(QStringLiteral("New"));
+    save();
 
     EXPECT_EQ(readFileBytes(path("new.dbf")), oldTable);
     EXPECT_TRUE(table.active());
     EXPECT_EQ(table.tablePath(), path("new.dbf"));
     EXPECT_EQ(opens, 2);
-    EXPECT_EQ(view.m_caption, QStringLiteral("Quillon [%1]").arg(path("new.prt")));
     EXPECT_TRUE(readFileBytes(path("new.prt")).startsWith("[Portfolio]\nTitle=New\n"));
 
     // Later changes reach only the copy; the previous pair stays as it was.
@@ -319,16 +355,14 @@ TEST_F(PortfolioFileTest, SaveAsCopiesTheTableAndGoesOnWithTheCopy)
 TEST_F(PortfolioFileTest, UnwritableFolderReportsTheCreateErrorAndChangesNothingElse)
 {
     const QString prt = makePortfolio("here.prt");
-    ASSERT_TRUE(LoadPortfolio(session, prt));
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
     ASSERT_TRUE(writeFileBytes(path("plain"), "a file, not a folder"));
     const QString target = path("plain/there.prt");
-    session.fileName = target;
-    view.m_checked = 2;
+    state.fileName = target;
+    state.settings.listPosition = ProjectListPosition::Bottom;
 
-    EXPECT_EQ(errorOf([&] { SavePortfolio(session); }), QStringLiteral("Unable to create file \"%1\"").arg(target));
+    EXPECT_EQ(errorOf([&] { save(); }), QStringLiteral("Unable to create file \"%1\"").arg(target));
 
-    EXPECT_EQ(session.listView, 0);
-    EXPECT_EQ(view.m_caption, QStringLiteral("Quillon [%1]").arg(prt));
     EXPECT_TRUE(table.active());
     EXPECT_EQ(table.tablePath(), path("here.dbf"));
     EXPECT_EQ(opens, 1);
@@ -338,11 +372,11 @@ TEST_F(PortfolioFileTest, FailedWriteKeepsThePreviousFileWhole)
 {
     const QByteArray old = "[Portfolio]\nTitle=Old title\nPeriod=60\n";
     const QString prt = makePortfolio("whole.prt", old);
-    ASSERT_TRUE(LoadPortfolio(session, prt));
-    view.m_title = QString(500, QLatin1Char('x'));
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
+    setTitle(QString(500, QLatin1Char('x')));
     {
         FileSizeLimit limit(200);
-        EXPECT_EQ(errorOf([&] { SavePortfolio(session); }), QStringLiteral("Unable to create file \"%1\"").arg(prt));
+        EXPECT_EQ(errorOf([&] { save(); }), QStringLiteral("Unable to create file \"%1\"").arg(prt));
     }
     EXPECT_EQ(readFileBytes(prt), old);
 }
@@ -350,13 +384,13 @@ TEST_F(PortfolioFileTest, FailedWriteKeepsThePreviousFileWhole)
 TEST_F(PortfolioFileTest, SaveNeverWritesSettingsOverATableFile)
 {
     const QString prt = makePortfolio("tbl.prt");
-    ASSERT_TRUE(LoadPortfolio(session, prt));
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
     addProject(QStringLiteral("precious"));
     const QByteArray projects = readFileBytes(path("tbl.dbf"));
 
     for (const QString& name : {path("tbl.dbf"), dir.path() + QStringLiteral("/./tbl.dbf"), path("x.dbf")}) {
-        session.fileName = name;
-        EXPECT_EQ(errorOf([&] { SavePortfolio(session); }), QStringLiteral("Unable to create file \"%1\"").arg(name));
+        state.fileName = name;
+        EXPECT_EQ(errorOf([&] { save(); }), QStringLiteral("Unable to create file \"%1\"").arg(name));
     }
     EXPECT_EQ(readFileBytes(path("tbl.dbf")), projects);
     EXPECT_FALSE(QFileInfo::exists(path("x.dbf")));
@@ -366,16 +400,15 @@ TEST_F(PortfolioFileTest, SaveNeverWritesSettingsOverATableFile)
 TEST_F(PortfolioFileTest, FailedCopyIsReportedAndTheOpenTableStays)
 {
     const QString prt = makePortfolio("src.prt");
-    ASSERT_TRUE(LoadPortfolio(session, prt));
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
     ASSERT_TRUE(QDir(dir.path()).mkdir("dst.dbf")); // nothing can be copied there
 
-    session.fileName = path("dst.prt");
-    EXPECT_EQ(errorOf([&] { SavePortfolio(session); }),
+    state.fileName = path("dst.prt");
+    EXPECT_EQ(errorOf([&] { save(); }),
               QStringLiteral("Unable to create file \"%1\"").arg(path("dst.dbf")));
 
     EXPECT_TRUE(table.active());
     EXPECT_EQ(table.tablePath(), path("src.dbf"));
-    EXPECT_EQ(view.m_caption, QStringLiteral("Quillon [%1]").arg(prt));
     EXPECT_TRUE(QFileInfo(path("dst.dbf")).isDir());
     EXPECT_FALSE(QFileInfo::exists(path("dst.prt"))); // no portfolio file without its table
     EXPECT_EQ(entries(), (QStringList{"src.dbf"}));
@@ -385,21 +418,20 @@ TEST_F(PortfolioFileTest, SaveWithNoOpenTableCopiesNothingAndOpensATableBesideIt
 {
     // As after a refused start-up load: no table open, the layout's table name.
     table.setTableName(path("layout/default.dbf"));
-    session.fileName = path("default.prt");
+    state.fileName = path("default.prt");
 
-    SavePortfolio(session);
+    save();
     EXPECT_TRUE(QFileInfo::exists(path("default.prt")));
     EXPECT_FALSE(QFileInfo::exists(path("default.dbf")));
     EXPECT_FALSE(table.active());
-    EXPECT_EQ(view.m_caption, QStringLiteral("Quillon [%1]").arg(path("default.prt")));
 
     EXPECT_EQ(table.tablePath(), path("default.dbf"));
 
     // Saved under a path whose table exists, the portfolio goes on with that table.
     createProjectTableFile(path("other.dbf"));
     const QByteArray otherTable = readFileBytes(path("other.dbf"));
-    session.fileName = path("other.prt");
-    SavePortfolio(session);
+    state.fileName = path("other.prt");
+    save();
     EXPECT_TRUE(table.active());
     EXPECT_EQ(table.tablePath(), path("other.dbf"));
     EXPECT_EQ(readFileBytes(path("other.dbf")), otherTable);
@@ -409,23 +441,21 @@ TEST_F(PortfolioFileTest, SaveWithNoOpenTableCopiesNothingAndOpensATableBesideIt
 TEST_F(PortfolioFileTest, TableThatCannotOpenLeavesTheNewPathAndALaterSaveCopiesNothing)
 {
     const QString good = makePortfolio("good.prt");
-    ASSERT_TRUE(LoadPortfolio(session, good));
+    ASSERT_TRUE(loadPortfolio(table, state, good));
     const QString broken = path("broken.prt");
     ASSERT_TRUE(writeFileBytes(broken, "[Portfolio]\nTitle=Broken\n"));
     ASSERT_TRUE(writeFileBytes(path("broken.dbf"), "this is no dBase table"));
 
-    EXPECT_THROW(LoadPortfolio(session, broken), std::runtime_error);
+    EXPECT_THROW(loadPortfolio(table, state, broken), std::runtime_error);
 
-    EXPECT_EQ(view.m_title, QStringLiteral("Broken"));
-    EXPECT_EQ(session.fileName, broken);
+    EXPECT_EQ(state.settings.title.text(), QStringLiteral("Broken"));
+    EXPECT_EQ(state.fileName, broken);
     EXPECT_FALSE(table.active());
     EXPECT_EQ(table.tablePath(), path("broken.dbf"));
-    EXPECT_EQ(view.m_caption, QStringLiteral("Quillon [%1]").arg(good));
 
     // The close of the window must not fail for ever on this table.
-    EXPECT_NO_THROW(SavePortfolio(session));
+    EXPECT_NO_THROW(save());
     EXPECT_EQ(readFileBytes(path("broken.dbf")), QByteArray("this is no dBase table"));
-    EXPECT_EQ(view.m_caption, QStringLiteral("Quillon [%1]").arg(broken));
 }
 
 TEST_F(PortfolioFileTest, SaveWritesAllSettingsInOneReplacement)
@@ -434,28 +464,26 @@ TEST_F(PortfolioFileTest, SaveWritesAllSettingsInOneReplacement)
     // that rewrote the file per key would leave it half changed.
     const QByteArray old = "[Portfolio]\nTitle=Old\nPeriod=60\n";
     const QString prt = makePortfolio("once.prt", old);
-    ASSERT_TRUE(LoadPortfolio(session, prt));
-    view.m_title = QStringLiteral("New");
-    view.m_period = 61;
-    view.m_date = QDate(2024, 3, 5);
-    view.m_checked = 2;
+    ASSERT_TRUE(loadPortfolio(table, state, prt));
+    setTitle(QStringLiteral("New"));
+    state.settings.period = 61;
+    state.settings.date = QDate(2024, 3, 5);
+    state.settings.listPosition = ProjectListPosition::Bottom;
     {
         FileSizeLimit limit(old.size() + 4);
-        EXPECT_EQ(errorOf([&] { SavePortfolio(session); }), QStringLiteral("Unable to create file \"%1\"").arg(prt));
+        EXPECT_EQ(errorOf([&] { save(); }), QStringLiteral("Unable to create file \"%1\"").arg(prt));
     }
     EXPECT_EQ(readFileBytes(prt), old);
-    EXPECT_EQ(session.listView, 0); // the list position is taken only by a save that completes
     EXPECT_EQ(entries(), (QStringList{"once.dbf", "once.prt"}));
 
-    SavePortfolio(session);
+    save();
     EXPECT_EQ(readFileBytes(prt), QByteArray("[Portfolio]\nTitle=New\nPeriod=61\nDate=03/05/24\nView=2\n"));
-    EXPECT_EQ(session.listView, 2);
 }
 
 TEST_F(PortfolioFileTest, LoadRefusesWhatIsNoRegularFileWithTheReasonAndChangesNothing)
 {
     const QString good = makePortfolio("good.prt", "[Portfolio]\nTitle=Good\n");
-    ASSERT_TRUE(LoadPortfolio(session, good));
+    ASSERT_TRUE(loadPortfolio(table, state, good));
     const QString fifo = makePortfolio("pipe.prt");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0); // no writer: a read would block
     const QString folder = makePortfolio("folder.prt");
@@ -467,9 +495,9 @@ TEST_F(PortfolioFileTest, LoadRefusesWhatIsNoRegularFileWithTheReasonAndChangesN
     };
     for (const auto& [file, reason] : cases) {
         SCOPED_TRACE(file.toStdString());
-        EXPECT_EQ(errorOf([&] { LoadPortfolio(session, file); }), files::unableToOpenMessage(file, reason));
-        EXPECT_EQ(view.m_title, QStringLiteral("Good"));
-        EXPECT_EQ(session.fileName, good);
+        EXPECT_EQ(errorOf([&] { loadPortfolio(table, state, file); }), files::unableToOpenMessage(file, reason));
+        EXPECT_EQ(state.settings.title.text(), QStringLiteral("Good"));
+        EXPECT_EQ(state.fileName, good);
         EXPECT_TRUE(table.active());
         EXPECT_EQ(table.tablePath(), path("good.dbf"));
     }
@@ -478,24 +506,24 @@ TEST_F(PortfolioFileTest, LoadRefusesWhatIsNoRegularFileWithTheReasonAndChangesN
 TEST_F(PortfolioFileTest, SaveAsPutsTheTableInPlaceBeforeThePortfolioFile)
 {
     const QString oldPrt = makePortfolio("old.prt", "[Portfolio]\nTitle=Old\n");
-    ASSERT_TRUE(LoadPortfolio(session, oldPrt));
+    ASSERT_TRUE(loadPortfolio(table, state, oldPrt));
     addProject(QStringLiteral("travels"));
     const QByteArray projects = readFileBytes(path("old.dbf"));
     QStringList seen;
-    PortfolioFileHooks hooks;
-    hooks.beforeTableInPlace = [&] {
+    StepsAt hooks;
+    hooks.tableStaged = [&] {
         seen << QStringLiteral("table staged");
         EXPECT_FALSE(QFileInfo::exists(path("new.dbf")));
         EXPECT_FALSE(QFileInfo::exists(path("new.prt")));
     };
-    hooks.beforeSettingsInPlace = [&] {
+    hooks.tableInPlace = [&] {
         seen << QStringLiteral("table in place");
         EXPECT_EQ(readFileBytes(path("new.dbf")), projects);
         EXPECT_FALSE(QFileInfo::exists(path("new.prt")));
     };
 
-    session.fileName = path("new.prt");
-    SavePortfolio(session, hooks);
+    state.fileName = path("new.prt");
+    savePortfolio(table, state.fileName, state.settings, hooks);
 
     EXPECT_EQ(seen, (QStringList{"table staged", "table in place"}));
     EXPECT_TRUE(readFileBytes(path("new.prt")).startsWith("[Portfolio]\nTitle=Old\n"));
@@ -512,34 +540,31 @@ TEST_F(PortfolioFileTest, InterruptedSaveAsLeavesNoPortfolioFileWithoutItsTable)
     for (const Case& c : {Case{"table staged", false}, Case{"table in place", true}}) {
         SCOPED_TRACE(c.interruptedAt);
         const QString oldPrt = makePortfolio("old.prt", "[Portfolio]\nTitle=Old\n");
-        ASSERT_TRUE(LoadPortfolio(session, oldPrt));
+        ASSERT_TRUE(loadPortfolio(table, state, oldPrt));
         const QByteArray oldTable = readFileBytes(path("old.dbf"));
-        const QString caption = view.m_caption;
         auto interrupt = [] { throw std::runtime_error("interrupted"); };
-        PortfolioFileHooks hooks;
+        StepsAt hooks;
         if (c.tableCopied)
-            hooks.beforeSettingsInPlace = interrupt;
+            hooks.tableInPlace = interrupt;
         else
-            hooks.beforeTableInPlace = interrupt;
-        session.fileName = path("new.prt");
-        view.m_checked = 1;
+            hooks.tableStaged = interrupt;
+        state.fileName = path("new.prt");
+        state.settings.listPosition = ProjectListPosition::Window;
 
-        EXPECT_EQ(errorOf([&] { SavePortfolio(session, hooks); }), QStringLiteral("interrupted"));
+        EXPECT_EQ(errorOf([&] { savePortfolio(table, state.fileName, state.settings, hooks); }), QStringLiteral("interrupted"));
 
         EXPECT_FALSE(QFileInfo::exists(path("new.prt")));
         EXPECT_EQ(QFileInfo::exists(path("new.dbf")), c.tableCopied);
         EXPECT_EQ(readFileBytes(path("old.dbf")), oldTable);
         EXPECT_TRUE(table.active()); // still on the table that was open
         EXPECT_EQ(table.tablePath(), path("old.dbf"));
-        EXPECT_EQ(view.m_caption, caption);
-        EXPECT_EQ(session.listView, 0);
         QStringList expected{"old.dbf", "old.prt"};
         if (c.tableCopied)
             expected.prepend("new.dbf");
         EXPECT_EQ(entries(), expected); // no temporary file is left either
 
         // The next save completes.
-        SavePortfolio(session);
+        save();
         EXPECT_TRUE(QFileInfo::exists(path("new.prt")));
         EXPECT_EQ(table.tablePath(), path("new.dbf"));
         table.close();
@@ -551,15 +576,15 @@ TEST_F(PortfolioFileTest, InterruptedSaveAsLeavesNoPortfolioFileWithoutItsTable)
 TEST_F(PortfolioFileTest, AFullDiskDuringTheTableCopyWritesNoPortfolioFile)
 {
     const QString oldPrt = makePortfolio("old.prt", "[Portfolio]\nTitle=Old\n");
-    ASSERT_TRUE(LoadPortfolio(session, oldPrt));
+    ASSERT_TRUE(loadPortfolio(table, state, oldPrt));
     for (int i = 0; i < 40; ++i)
         addProject(QStringLiteral("project %1").arg(i));
     const QByteArray oldTable = readFileBytes(path("old.dbf"));
     ASSERT_GT(oldTable.size(), 4096);
-    session.fileName = path("new.prt");
+    state.fileName = path("new.prt");
     {
         FileSizeLimit limit(2048); // the settings fit, the table does not
-        EXPECT_EQ(errorOf([&] { SavePortfolio(session); }),
+        EXPECT_EQ(errorOf([&] { save(); }),
                   QStringLiteral("Unable to create file \"%1\"").arg(path("new.dbf")));
     }
     EXPECT_EQ(entries(), (QStringList{"old.dbf", "old.prt"}));
@@ -585,10 +610,10 @@ TEST_F(PortfolioFileTest, SaveAsTakesTheTablesMemoFileAlong)
         memo[0] = 3;
         memo.replace(512, 11, "long notes\x1a");
         ASSERT_TRUE(writeFileBytes(caseDir.filePath(c.memo), memo));
-        ASSERT_TRUE(LoadPortfolio(session, oldPrt));
+        ASSERT_TRUE(loadPortfolio(table, state, oldPrt));
 
-        session.fileName = caseDir.filePath("new.prt");
-        SavePortfolio(session);
+        state.fileName = caseDir.filePath("new.prt");
+        save();
 
         EXPECT_EQ(readFileBytes(caseDir.filePath(c.copied)), memo);
         EXPECT_EQ(readFileBytes(caseDir.filePath(c.memo)), memo);
@@ -605,11 +630,11 @@ TEST_F(PortfolioFileTest, AMemoFileThatCannotBeCopiedStopsTheSaveBeforeAnythingM
 {
     const QString oldPrt = makePortfolio("old.prt", "[Portfolio]\nTitle=Old\n");
     ASSERT_TRUE(writeFileBytes(path("old.dbt"), QByteArray(512, '\0')));
-    ASSERT_TRUE(LoadPortfolio(session, oldPrt));
+    ASSERT_TRUE(loadPortfolio(table, state, oldPrt));
     ASSERT_TRUE(QDir(dir.path()).mkdir("new.dbt")); // nothing can be copied there
 
-    session.fileName = path("new.prt");
-    EXPECT_EQ(errorOf([&] { SavePortfolio(session); }),
+    state.fileName = path("new.prt");
+    EXPECT_EQ(errorOf([&] { save(); }),
               QStringLiteral("Unable to create file \"%1\"").arg(path("new.dbt")));
 
     EXPECT_EQ(entries(), (QStringList{"old.dbf", "old.dbt", "old.prt"}));
@@ -620,7 +645,7 @@ TEST_F(PortfolioFileTest, AMemoFileThatCannotBeCopiedStopsTheSaveBeforeAnythingM
 TEST_F(PortfolioFileTest, AProcessKilledDuringSaveAsLeavesOnlyHiddenFilesThatStartUpRemoves)
 {
     const QString oldPrt = makePortfolio("old.prt", "[Portfolio]\nTitle=Old\n");
-    ASSERT_TRUE(LoadPortfolio(session, oldPrt));
+    ASSERT_TRUE(loadPortfolio(table, state, oldPrt));
     const QByteArray oldTable = readFileBytes(path("old.dbf"));
     for (const bool tableInPlace : {false, true}) {
         SCOPED_TRACE(tableInPlace ? "killed before the portfolio file" : "killed before the table");
@@ -629,15 +654,15 @@ TEST_F(PortfolioFileTest, AProcessKilledDuringSaveAsLeavesOnlyHiddenFilesThatSta
         if (child == 0) {
             // The child ends at once, as a killed process does: nothing is unwound
             // or cleaned up.
-            PortfolioFileHooks hooks;
+            StepsAt hooks;
             auto die = [] { ::_exit(0); };
             if (tableInPlace)
-                hooks.beforeSettingsInPlace = die;
+                hooks.tableInPlace = die;
             else
-                hooks.beforeTableInPlace = die;
-            session.fileName = path("new.prt");
+                hooks.tableStaged = die;
+            state.fileName = path("new.prt");
             try {
-                SavePortfolio(session, hooks);
+                savePortfolio(table, state.fileName, state.settings, hooks);
             } catch (...) {
             }
             ::_exit(1);

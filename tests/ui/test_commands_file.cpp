@@ -9,8 +9,10 @@
 #include "ui/file_commands.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -361,15 +363,39 @@ TEST_F(FileCommands, SaveAsOntoTheSameTableUnderAnotherNameCopiesNothing)
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(FileCommands, SaveAsThatFailsKeepsTheChosenPath)
+TEST_F(FileCommands, ASaveAsThatFailsLeavesTheCurrentPortfolioSoTheCaptionAndTheNextSaveAgree)
 {
     MainWindow& window = startWithTwoPortfolios();
-    saveAsThroughMenu(window, "missing-folder/x.prt");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].startsWith("Unable to create file")) << errors[0].toStdString();
-    EXPECT_EQ(window.portfolio().fileName(), path("missing-folder/x.prt"));
-    EXPECT_EQ(window.windowTitle(), caption("default.prt"));
-    EXPECT_EQ(window.portfolio().table().tablePath(), path("default.dbf"));
+    ASSERT_TRUE(QDir(folder).mkdir("locked.dbf")); // a table that cannot be written
+    writeFile("plain.txt", "x");
+    const QString refused[] = {
+        "missing-folder/x.prt", // no such folder
+        "plain.txt/x.prt",      // below a file
+        "default.dbf",          // the open table itself
+        "locked.prt",           // its table cannot be written
+    };
+    for (const QString& name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        errors.clear();
+        saveAsThroughMenu(window, name);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].startsWith("Unable to create file")) << errors[0].toStdString();
+        EXPECT_EQ(window.portfolio().fileName(), path("default.prt"));
+        EXPECT_EQ(window.windowTitle(), caption("default.prt"));
+        EXPECT_EQ(window.portfolio().table().tablePath(), path("default.dbf"));
+    }
+
+    // Save and the close go where the caption says.
+    errors.clear();
+    findByRole(window, role::portfolioTitle)->selectAll();
+    QTest::keyClicks(findByRole(window, role::portfolioTitle), "After");
+    findByRole(window, role::save)->trigger();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(readFile("default.prt").startsWith("[Portfolio]\nTitle=After\n"));
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(closedSignals, 1);
+    EXPECT_FALSE(QFile::exists(path("locked.prt")));
+    EXPECT_FALSE(QFile::exists(path("missing-folder")));
 }
 
 } // namespace

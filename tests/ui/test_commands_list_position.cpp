@@ -323,19 +323,19 @@ TEST_F(ListPosition, ALaterLoadDoesNotMoveTheListAndTheSaveWritesTheShownPositio
     writeFile("default.prt", portfolioWithView("View=2\n"));
     findByRole(w, role::newPortfolio)->trigger();
     ASSERT_TRUE(errors.empty());
-    EXPECT_EQ(w.portfolio().listPosition(), 2);
+    EXPECT_EQ(w.portfolio().settings().listPosition, ProjectListPosition::Bottom);
     expectPlace(w, Place::Tab);
     expectFront(w, findByRole(w, role::plateTab));
     save(w);
     EXPECT_EQ(savedView(readFile("default.prt")), "0");
-    EXPECT_EQ(w.portfolio().listPosition(), 0);
+    EXPECT_EQ(w.portfolio().settings().listPosition, ProjectListPosition::Tab);
 
     // Open's load, without its file dialog.
     writeFile("other.prt", portfolioWithView("View=1\n"));
     writeTable("other.dbf", {{3, "Other", 4}});
     findByRole(w, role::listAtBottom)->trigger();
     ASSERT_TRUE(w.portfolio().load(path("other.prt")));
-    EXPECT_EQ(w.portfolio().listPosition(), 1);
+    EXPECT_EQ(w.portfolio().settings().listPosition, ProjectListPosition::Window);
     expectPlace(w, Place::Bottom);
     save(w);
     EXPECT_EQ(savedView(readFile("other.prt")), "2");

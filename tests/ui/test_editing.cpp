@@ -375,7 +375,8 @@ TEST(EditingWithoutTable, NewAndChangeStopAtTheAppend)
     const ScopedMessagePrompt realMessageBox{nullptr};
     MessageBoxAnswerer boxes;
     setProgramFolder(folder);
-    const auto window = createMainWindow();
+    PortfolioController portfolio;
+    const auto window = createMainWindow(portfolio);
     boxes.texts.clear();
     QTest::mouseClick(findByRole(*window, role::newButton), Qt::LeftButton);
     QTest::mouseClick(findByRole(*window, role::changeButton), Qt::LeftButton);

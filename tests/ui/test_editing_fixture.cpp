@@ -47,7 +47,7 @@ ProgramFixture::ProgramFixture(const std::vector<NewRow>& rows)
     }
 
     setProgramFolder(m_folder);
-    m_window = createMainWindow();
+    m_window = createMainWindow(m_portfolio);
     m_watcher = std::make_unique<ShowWatcher>(*this);
     dialog().installEventFilter(m_watcher.get());
     m_recalculated = std::make_unique<QSignalSpy>(&m_window->portfolio(), &PortfolioController::recalculated);

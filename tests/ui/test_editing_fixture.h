@@ -58,6 +58,7 @@ private:
         return ErrorChoice::GoOn;
     }};
     ScopedMessagePrompt m_messageGuard{[this](const QString& text) { messages.push_back(text); }};
+    PortfolioController m_portfolio;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QSignalSpy> m_recalculated;
     std::deque<std::function<void(ProjectDialog&)>> m_script;

@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -194,15 +196,14 @@ TEST_F(StartupTest, AFailingSaveKeepsTheWindowOpenAndALaterCloseSavesAgain)
 {
     writeDefaultPortfolio({{1, QStringLiteral("A"), 2.0}});
     MainWindow& window = startAndShow();
-    // A portfolio path below a regular file can never be created, whoever runs the test.
-    writeFile(QStringLiteral("plain.txt"), "x");
-    const QString good = window.portfolio().fileName();
-    // Save as sets the path before it writes, so the window goes on with it.
-    EXPECT_ANY_THROW(window.portfolio().saveAs(path(QStringLiteral("plain.txt/portfolio.prt"))));
+    // A folder where the portfolio file should be cannot be written, whoever runs the
+    // test.
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("default.prt"))));
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("default.prt")));
 
     EXPECT_FALSE(window.close());
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("plain.txt/portfolio.prt"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(path(QStringLiteral("default.prt")))) << errors[0].toStdString();
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.portfolio().projects()) << "the list is not freed";
     EXPECT_EQ(closedSignals, 0);
@@ -210,7 +211,7 @@ TEST_F(StartupTest, AFailingSaveKeepsTheWindowOpenAndALaterCloseSavesAgain)
     EXPECT_FALSE(window.close());
     EXPECT_EQ(errors.size(), 2u) << "the second close saves again";
 
-    window.portfolio().saveAs(good);
+    ASSERT_TRUE(QDir(folder).rmdir(QStringLiteral("default.prt")));
     EXPECT_TRUE(window.close());
     EXPECT_EQ(errors.size(), 2u);
     EXPECT_FALSE(window.isVisible());
@@ -383,18 +384,56 @@ TEST(PlateViewControl, PaintsThePictureThenThePlateAndMarksTheStripUnderThePoint
 
 // --- the title ----------------------------------------------------------------------------
 
-TEST_F(StartupTest, TheTitleHasNoLengthLimit)
+TEST_F(StartupTest, TheTitleBoxTakesNoMoreThanThePortfolioFileCanHold)
 {
+    // A title the program itself cannot have written is shown as far as the box
+    // takes it, and kept whole in the file while nobody edits it.
     const QString longTitle(40000, QLatin1Char('t'));
     writeDefaultPortfolio({}, "[Portfolio]\nTitle=" + longTitle.toUtf8() + "\nPeriod=40\n");
     MainWindow& window = startAndShow();
     QLineEdit* title = findByRole(window, role::portfolioTitle);
-    EXPECT_EQ(title->text(), longTitle);
-    title->end(false);
-    QTest::keyClicks(title, "!");
-    EXPECT_EQ(title->text().size(), 40001);
+    EXPECT_EQ(title->maxLength(), kTitleMaxLength);
+    EXPECT_EQ(title->text(), longTitle.left(kTitleMaxLength));
     window.savePortfolio();
-    EXPECT_TRUE(readFile(QStringLiteral("default.prt")).contains("Title=" + longTitle.toUtf8() + "!\n"));
+    EXPECT_TRUE(readFile(QStringLiteral("default.prt")).contains("Title=" + longTitle.toUtf8() + "\n"));
+
+    // A paste of two million characters in the widest encoding: the box takes its
+    // limit, the close saves it, and the next start reads the portfolio again.
+    title->setFocus();
+    title->selectAll();
+    QApplication::clipboard()->setText(QString(2'000'000, QChar(0x20AC)));
+    QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(title->text(), QString(kTitleMaxLength, QChar(0x20AC)));
+    ASSERT_TRUE(window.close());
+    EXPECT_TRUE(errors.empty());
+
+    MainWindow& again = startAndShow();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(findByRole(again, role::portfolioTitle)->text(), QString(kTitleMaxLength, QChar(0x20AC)));
+    EXPECT_TRUE(again.close());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(StartupTest, ATitleNobodyEditedIsWrittenBackByteForByte)
+{
+    // Latin-1, not UTF-8.
+    const QByteArray stored = "[Portfolio]\nTitle=Caf\xe9 cr\xe8me\nPeriod=40\nDate=03/07/24\nView=0\n";
+    writeDefaultPortfolio({{1, QStringLiteral("A"), 2.0}}, stored);
+    MainWindow& window = startAndShow();
+    EXPECT_EQ(findByRole(window, role::portfolioTitle)->text(), QStringLiteral("Caf\ufffd cr\ufffdme"));
+    ASSERT_TRUE(window.close());
+    EXPECT_EQ(readFile(QStringLiteral("default.prt")), stored);
+
+    // Pasted over, the title is written in UTF-8.
+    MainWindow& again = startAndShow();
+    QLineEdit* title = findByRole(again, role::portfolioTitle);
+    title->setFocus();
+    title->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("Caf\u00e9"));
+    QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(again.close());
+    EXPECT_TRUE(readFile(QStringLiteral("default.prt")).startsWith("[Portfolio]\nTitle=Caf\xc3\xa9\n"));
 }
 
 // --- one action per command --------------------------------------------------------------

@@ -2,8 +2,11 @@
 #include "test_startup_support.h"
 
 #include "ui/period_edit.h"
+#include "ui/plate_view.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 using startup_testing::ProjectRow;
@@ -93,16 +96,69 @@ TEST_F(PeriodBoxTest, ArrowsStepByOneWithinTheLimits)
     EXPECT_TRUE(capacities.empty()) << "a step that leaves the value as it was raises nothing";
 }
 
-TEST_F(PeriodBoxTest, AValueSetByTheProgramRecalculatesNothing)
+TEST_F(PeriodBoxTest, AValueSetByTheProgramRaisesNoChangeOfItsOwn)
 {
     MainWindow& window = startWithProjects();
-    window.headerValues().setPeriod(160);
-    EXPECT_EQ(findByRole(window, role::period)->value(), 160);
-    window.headerValues().setPeriod(0);
-    EXPECT_EQ(findByRole(window, role::period)->value(), 1);
-    window.headerValues().setPeriod(123456);
-    EXPECT_EQ(findByRole(window, role::period)->value(), 10000);
-    EXPECT_TRUE(capacities.empty());
+    const struct {
+        const char* stored;
+        int shown;
+    } cases[] = {{"160", 160}, {"0", 1}, {"123456", 10000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        writeFile(QStringLiteral("other.prt"), QByteArray("[Portfolio]\nPeriod=") + c.stored + "\n");
+        writeTable(QStringLiteral("other.dbf"), {{1, QStringLiteral("A"), 20.0}});
+        capacities.clear();
+        ASSERT_TRUE(window.portfolio().load(path(QStringLiteral("other.prt"))));
+        EXPECT_EQ(findByRole(window, role::period)->value(), c.shown);
+        EXPECT_EQ(findByRole(window, role::period)->text(), QString::number(c.shown));
+        // One recalculation, from the opening of the table, with the new period.
+        EXPECT_EQ(capacities, (std::vector<double>{double(c.shown)}));
+    }
+}
+
+// The plate as the screen shows it now, and as a fresh drawing shows it.
+static QImage plateOnScreen(PlateView& plate)
+{
+    const QPoint at = plate.mapTo(plate.window(), QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(plate.window()->winId(), at.x(), at.y(), plate.width(), plate.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(PeriodBoxTest, ThePlatesLabelFollowsTheBoxWhenItCorrectsANumberOutsideItsLimits)
+{
+    MainWindow& window = startWithProjects();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    PeriodEdit* box = findByRole(window, role::period);
+    PlateView* plate = findByRole(window, role::plate);
+    const struct {
+        const char* typed;
+        const char* corrected;
+    } cases[] = {{"0", "1"}, {"99999", "10000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        box->setFocus();
+        typeOverSelection(window, c.typed);
+        QTest::qWait(20);
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+        // The focus moves on: the box shows its value instead of the typed number.
+        findByRole(window, role::portfolioTitle)->setFocus();
+        QTRY_COMPARE(box->text(), QString::fromLatin1(c.corrected));
+        EXPECT_EQ(window.portfolio().periodText(), QString::fromLatin1(c.corrected));
+        QTest::qWait(20);
+        const QImage drawn = plate->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(plateOnScreen(*plate) == drawn) << "the screen still shows the typed number";
+    }
+
+    // A step shows at once too.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->text(), QStringLiteral("9999"));
+    EXPECT_EQ(window.portfolio().periodText(), QStringLiteral("9999"));
+    QTest::qWait(20);
+    EXPECT_TRUE(plateOnScreen(*plate) == plate->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST(PeriodText, ReadsWholeNumbersWithinTheLimits)

@@ -37,7 +37,11 @@ protected:
         folder = dir.path() + QLatin1Char('/');
     }
 
-    void TearDown() override { mainWindow.reset(); }
+    void TearDown() override
+    {
+        mainWindow.reset();
+        portfolio.reset();
+    }
 
     QString path(const QString& name) const { return folder + name; }
 
@@ -91,7 +95,9 @@ protected:
     MainWindow& start()
     {
         setProgramFolder(folder);
-        mainWindow = createMainWindow();
+        mainWindow.reset();
+        portfolio = std::make_unique<PortfolioController>();
+        mainWindow = createMainWindow(*portfolio);
         QObject::connect(mainWindow.get(), &MainWindow::closedForGood, [this] { ++closedSignals; });
         return *mainWindow;
     }
@@ -125,7 +131,9 @@ private:
     ScopedProgramEnd m_endGuard{[this] { ++programEnds; }};
 
 protected:
-    // Declared last: the window goes before the prompts it may still use.
+    // Declared last: the window goes before the prompts it may still use, and before
+    // the controller it shows.
+    std::unique_ptr<PortfolioController> portfolio;
     std::unique_ptr<MainWindow> mainWindow;
 };
 

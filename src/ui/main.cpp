@@ -1,13 +1,16 @@
 // Program entry: the application, the program folder, the main window, then the
 // event loop. The program ends when the main window has closed.
+#include "session/start_path.h"
 #include "session/termination_requests.h"
 #include "text/format_settings.h"
 #include "ui/application.h"
 #include "ui/mainwindow.h"
+#include "ui/program_start.h"
 #include "ui/startup.h"
 #include "ui/toolkit_settings.h"
 
 #include <QDir>
+#include <QFile>
 
 int main(int argc, char** argv)
 {
@@ -17,7 +20,10 @@ int main(int argc, char** argv)
     app.setWindowIcon(applicationIcon());
     // Only the main window ends the program; the list window merely hides.
     app.setQuitOnLastWindowClosed(false);
-    setProgramFolder(programFolderFromPath(QString::fromLocal8Bit(argc > 0 ? argv[0] : ""), QDir::currentPath()));
+    const QByteArray folder = programFolderOfThisProcess(argc > 0 ? argv[0] : nullptr);
+    if (!fileNameSurvivesAsText(folder))
+        return refuseUnusableProgramFolder(folder);
+    setProgramFolder(programFolderFromPath(QFile::decodeName(folder), QDir::currentPath()));
 
     const auto window = createMainWindow();
     QObject::connect(window.get(), &MainWindow::closedForGood, &app, &QCoreApplication::quit);

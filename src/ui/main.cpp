@@ -1,5 +1,6 @@
 // Program entry: the application, the program folder, the main window, then the
 // event loop. The program ends when the main window has closed.
+#include "session/single_instance.h"
 #include "session/start_path.h"
 #include "session/termination_requests.h"
 #include "text/format_settings.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 
 int main(int argc, char** argv)
 {
@@ -24,8 +26,17 @@ int main(int argc, char** argv)
     if (!fileNameSurvivesAsText(folder))
         return refuseUnusableProgramFolder(folder);
     setProgramFolder(programFolderFromPath(QFile::decodeName(folder), QDir::currentPath()));
+    // One process per program folder: a second start brings the first to the front,
+    // or its open message box while the main window is still being made.
+    QPointer<QWidget> frontWindow;
+    SingleInstance instance(programFolder());
+    const auto claim = instance.claim();
+    if (claim == SingleInstance::Claim::FrontRaised || claim == SingleInstance::Claim::HeldBusy)
+        return endSecondStart(claim, programFolder());
+    QObject::connect(&instance, &SingleInstance::frontRequested, [&frontWindow] { bringToFront(frontWindow); });
 
     const auto window = createMainWindow();
+    frontWindow = window.get();
     QObject::connect(window.get(), &MainWindow::closedForGood, &app, &QCoreApplication::quit);
     // A termination request (logout, shutdown, Ctrl+C) closes the main window as its
     // close box does, so the portfolio is saved.

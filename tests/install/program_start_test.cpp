@@ -1,8 +1,10 @@
-// The installed program started as users start it, in real processes: by its bare
-// name through PATH, and from a folder whose name is not valid text.
+// The installed program started as users start it, in real processes: twice on one
+// program folder, by its bare name through PATH, and from a folder whose name is
+// not valid text.
 #include "install_fixture.h"
 #include "common/test_support.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -70,6 +72,53 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ProgramStartTest, ASecondStartOnTheSameFolderBringsTheFirstToTheFrontAndEnds)
+{
+    QProcess first;
+    start(first, prefix + "/quillon");
+    ASSERT_TRUE(waitUntilRunning(first)) << first.readAll().toStdString();
+    const QByteArray portfolio = readFileBytes(prefix + "/default.prt");
+    const QByteArray table = readFileBytes(prefix + "/default.dbf");
+    const QFileInfo tableBefore(prefix + "/default.dbf");
+
+    // The second start goes through another spelling of the same folder.
+    QProcess second;
+    start(second, prefix + "/../Program Folder/./quillon");
+    ASSERT_TRUE(second.waitForFinished(30000)) << "the second start kept running";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    // Its message carries the first process's answer, sent once its window was raised.
+    const QString said = QString::fromLocal8Bit(second.readAll());
+    EXPECT_TRUE(said.contains("already open on " + prefix + "/; its window is now in front.")) << said.toStdString();
+
+    // The second wrote nothing; the first still runs and saves as usual.
+    EXPECT_EQ(readFileBytes(prefix + "/default.prt"), portfolio);
+    EXPECT_EQ(readFileBytes(prefix + "/default.dbf"), table);
+    EXPECT_EQ(QFileInfo(prefix + "/default.dbf").lastModified(), tableBefore.lastModified());
+    EXPECT_EQ(first.state(), QProcess::Running);
+    endAndSave(first);
+    EXPECT_TRUE(QString::fromUtf8(readFileBytes(prefix + "/default.prt")).contains("\nDate="));
+
+    // Once the first has ended, a start on the folder opens it again.
+    QProcess third;
+    start(third, prefix + "/quillon");
+    ASSERT_TRUE(waitUntilRunning(third)) << third.readAll().toStdString();
+    endAndSave(third);
+}
+
+TEST_F(ProgramStartTest, StartsOnDifferentFoldersRunSideBySide)
+{
+    const QString other = pathBelowRoot("Other Folder");
+    ASSERT_EQ(installInto(other).exitCode, 0);
+    QProcess first, second;
+    start(first, prefix + "/quillon");
+    start(second, other + "/quillon");
+    ASSERT_TRUE(waitUntilRunning(first)) << first.readAll().toStdString();
+    ASSERT_TRUE(waitUntilRunning(second)) << second.readAll().toStdString();
+    endAndSave(first);
+    endAndSave(second);
+}
 
 TEST_F(ProgramStartTest, StartedByItsBareNameItFindsItsFolderThroughPath)
 {

@@ -3,7 +3,7 @@
 # only those that are missing. Run as root (or with sudo available).
 set -euo pipefail
 packages=(
-  cmake g++ make
+  cmake g++ make ninja-build
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
   libkreport3-dev libkreport-data libkproperty3-dev libkf5coreaddons-dev extra-cmake-modules
   qtdeclarative5-dev

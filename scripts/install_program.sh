@@ -5,6 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+bash scripts/configure.sh
 cmake --build build -j"$(nproc)" --target quillon
 cmake --install build --prefix "$1" >/dev/null

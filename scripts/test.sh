@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+bash scripts/configure.sh
 cmake --build build -j"$(nproc)"
 cd build
 # GUI tests run on Qt's offscreen platform; no display is needed.

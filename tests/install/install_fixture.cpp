@@ -1,10 +1,43 @@
 #include "install_fixture.h"
+#include "common/test_support.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTextStream>
 
+#include <csignal>
+
 namespace install_testing {
+
+bool catchesSignal(qint64 pid, int signalNumber)
+{
+    const QByteArray status = testing_support::readFileBytes(QStringLiteral("/proc/%1/status").arg(pid));
+    for (const QByteArray& line : status.split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (mask >> (signalNumber - 1) & 1u);
+        }
+    }
+    return false;
+}
+
+bool waitUntilRunning(QProcess& process)
+{
+    if (!process.waitForStarted(30000))
+        return false;
+    bool ready = false;
+    for (int i = 0; i < 1200 && process.state() == QProcess::Running && !ready; ++i) {
+        ready = catchesSignal(process.processId(), SIGTERM);
+        if (!ready)
+            process.waitForFinished(50);
+    }
+    if (!ready && process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return ready;
+}
 
 CommandResult runCommand(const QString& program, const QStringList& arguments,
                          const QProcessEnvironment& environment, const QString& workingDirectory)

@@ -3,6 +3,7 @@
 // what it laid out: the program folder's files and its desktop entry.
 #include <QByteArray>
 #include <QMap>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,15 @@ QMap<QString, QString> readDesktopEntry(const QString& path);
 // The program path that a desktop entry's Exec value names (its only argument),
 // with the entry's string escapes, the argument quoting and "%%" undone.
 QString programOfExec(const QString& execValue);
+
+// Whether the process has put a handler on `signalNumber` (its "SigCgt" mask):
+// the program does so once its main window is made.
+bool catchesSignal(qint64 pid, int signalNumber);
+
+// Waits until the started program handles termination requests, which it does
+// after the start-up load (a message box during the load keeps it from getting
+// there); kills it when it does not get there in a minute.
+bool waitUntilRunning(QProcess& process);
 
 // A fresh temporary folder per test with a prefix path below it.
 class InstallTest : public ::testing::Test {

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <csignal>
 
 using install_testing::defaultFiles;
 using install_testing::InstallTest;
@@ -21,24 +20,6 @@ using testing_support::readFileBytes;
 using testing_support::sourcePath;
 using testing_support::writeFileBytes;
 
-namespace {
-
-// Whether the process has put a handler on `signalNumber` (its "SigCgt" mask):
-// the program does so once its windows are up.
-bool catchesSignal(qint64 pid, int signalNumber)
-{
-    const QByteArray status = readFileBytes(QStringLiteral("/proc/%1/status").arg(pid));
-    for (const QByteArray& line : status.split('\n')) {
-        if (line.startsWith("SigCgt:")) {
-            bool ok = false;
-            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
-            return ok && (mask >> (signalNumber - 1) & 1u);
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 TEST_F(InstallTest, FreshPrefixHoldsTheProgramItsDefaultsIconAndDesktopEntry)
 {
@@ -175,21 +156,7 @@ TEST_F(InstallTest, ProgramStartedByTheEntrysPathReadsAndSavesTheInstalledPortfo
     process.setWorkingDirectory(elsewhere);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, QStringList());
-    ASSERT_TRUE(process.waitForStarted(30000)) << process.errorString().toStdString();
-
-    // Ready once it handles termination requests, which it does after the start-up
-    // load; a message box during the load would keep it from getting there.
-    bool ready = false;
-    for (int i = 0; i < 1200 && process.state() == QProcess::Running && !ready; ++i) {
-        ready = catchesSignal(process.processId(), SIGTERM);
-        if (!ready)
-            process.waitForFinished(50);
-    }
-    if (!ready) {
-        process.kill();
-        process.waitForFinished();
-    }
-    ASSERT_TRUE(ready) << process.readAll().toStdString();
+    ASSERT_TRUE(install_testing::waitUntilRunning(process)) << process.readAll().toStdString();
 
     // A termination request closes the main window, which saves the portfolio.
     process.terminate();

@@ -1,11 +1,12 @@
 // What a packager and a parent project see: the project configures with testing
 // off when GoogleTest, Google Benchmark and Qt Test are not there, and it configures
-// and builds as a subfolder of another CMake project.
+// and builds as a subfolder of another CMake project, with Ninja and with Makefiles.
 #include "install_fixture.h"
 #include "common/test_support.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 using install_testing::runCommand;
 
@@ -73,4 +74,27 @@ TEST_F(PackagingTest, BuildsAsASubfolderOfAnotherProject)
     const auto withTests = configure(parent, build, {"-DQUILLON_BUILD_TESTING=ON"});
     ASSERT_EQ(withTests.exitCode, 0) << withTests.output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(build + "/quillon/tests"));
+}
+
+// Ninja (the default of most IDEs) and Makefiles both build the project: every
+// generated file has one rule. A Ninja manifest with two rules for one output
+// refuses to build any target at all, so building one small library shows it.
+TEST_F(PackagingTest, BuildsWithNinjaAndWithMakefiles)
+{
+    const struct {
+        const char* generator;
+        const char* tool;
+    } generators[] = {{"Ninja", "ninja"}, {"Unix Makefiles", "make"}};
+    for (const auto& g : generators) {
+        SCOPED_TRACE(g.generator);
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(g.tool)).isEmpty())
+            << g.tool << " is missing; scripts/install_deps.sh installs it";
+        const QString build = pathBelowRoot(QString::fromLatin1(g.tool));
+        const auto configured = runCommand(QStringLiteral(QUILLON_CMAKE_COMMAND),
+                                           {"-S", sourceDir, "-B", build, "-G", QString::fromLatin1(g.generator),
+                                            "-DCMAKE_CXX_COMPILER=" QUILLON_CXX_COMPILER, "-DBUILD_TESTING=ON"});
+        ASSERT_EQ(configured.exitCode, 0) << configured.output.toStdString();
+        const auto built = runCommand(QStringLiteral(QUILLON_CMAKE_COMMAND), {"--build", build, "--target", "quillon_text"});
+        EXPECT_EQ(built.exitCode, 0) << built.output.toStdString();
+    }
 }

@@ -1,6 +1,6 @@
 #include "portfolio/portfolio_file.h"
 
-#include "data/dataset.h"
+#include "data/project_table.h"
 #include "files/file_error.h"
 #include "files/file_queries.h"
 #include "files/file_replacement.h"
@@ -34,12 +34,6 @@ bool namesSameFile(const QString& a, const QString& b)
     return a == b || files::sameExistingFile(a, b);
 }
 
-// Points the closed table at a table path, its folder included.
-void nameTable(DataSet& table, const QString& tablePath)
-{
-    table.setFilePath(QString());
-    table.setTableName(tablePath);
-}
 
 // Copies of the table file and of its memo file, staged beside the target table
 // path and put in place together: the memo first, so that a table never stands
@@ -57,10 +51,10 @@ void copyTable(const QString& current, const QString& target, const PortfolioFil
 }
 
 // Reopens the table the portfolio was on, after a save that failed on the way.
-void reopenQuietly(DataSet& table)
+void reopenQuietly(ProjectTable& table)
 {
     try {
-        table.open();
+        table.open(table.path());
     } catch (...) {
         // The save's own error is the one to report.
     }
@@ -93,9 +87,8 @@ bool LoadPortfolio(PortfolioSession& session, const QString& path)
     session.view.setDate(date);
 
     session.table.close();
-    nameTable(session.table, tablePath);
     session.fileName = path;
-    session.table.open();
+    session.table.open(tablePath);
 
     session.view.setCaption(captionOf(path));
     return true;
@@ -106,7 +99,7 @@ void SavePortfolio(PortfolioSession& session, const PortfolioFileHooks& hooks)
     // A portfolio file written over a table file (a name ending in ".dbf", or the
     // open table's own file) would destroy the projects in it.
     if (namesSameFile(session.fileName, tablePathOf(session.fileName))
-        || namesSameFile(session.fileName, session.table.tablePath()))
+        || namesSameFile(session.fileName, session.table.path()))
         throw files::FileError(files::unableToCreateMessage(session.fileName));
 
     // All four settings go into one new text, staged beside the file: a save that
@@ -120,18 +113,18 @@ void SavePortfolio(PortfolioSession& session, const PortfolioFileHooks& hooks)
     ini.setInteger(kSection, kView, listView);
     files::StagedFile settings(ini.path(), ini.text());
 
-    const QString current = session.table.tablePath();
+    const QString current = session.table.path();
     const QString target = tablePathOf(session.fileName);
     if (namesSameFile(current, target)) {
         settings.commit();
-    } else if (!session.table.active()) {
+    } else if (!session.table.isOpen()) {
         // No table is open (the start-up load was refused): there is nothing to copy.
         // The portfolio continues on the table beside it when there is one, so a
         // start without a default table still saves, and closes, at the first try.
         settings.commit();
-        nameTable(session.table, target);
+        session.table.setPath(target);
         if (files::pathExists(target))
-            session.table.open();
+            session.table.open(target);
     } else {
         // The portfolio has a new path and its table moves with it: the table is in
         // place before the portfolio file that names it, so that no interruption
@@ -147,8 +140,7 @@ void SavePortfolio(PortfolioSession& session, const PortfolioFileHooks& hooks)
             reopenQuietly(session.table);
             throw;
         }
-        nameTable(session.table, target);
-        session.table.open();
+        session.table.open(target);
     }
     session.listView = listView;
     session.view.setCaption(captionOf(session.fileName));

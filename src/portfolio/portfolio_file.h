@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class DataSet;
+class ProjectTable;
 
 // What the load and save need of the main window's header boxes. The window
 // implements it; tests implement it with plain fields.
@@ -29,10 +29,10 @@ public:
 
 // The state the two routines share with the window.
 struct PortfolioSession {
-    PortfolioSession(DataSet& t, PortfolioView& v) : table(t), view(v) {}
+    PortfolioSession(ProjectTable& t, PortfolioView& v) : table(t), view(v) {}
     QString fileName;   // the current portfolio file; a save writes to it
     int listView = 0;   // the list position as last read from or written to the file
-    DataSet& table;     // the project table
+    ProjectTable& table;     // the project table
     PortfolioView& view;
 };
 

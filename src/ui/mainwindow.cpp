@@ -3,12 +3,12 @@
 #include "controller/portfolio_controller.h"
 #include "controller/project_table_model.h"
 #include "controller/record_selection_model.h"
-#include "data/dataset.h"
+#include "data/project_table.h"
 #include "files/regular_file.h"
 #include "plate/plate_colors.h"
 #include "ui/application.h"
 #include "ui/closing_prompt.h"
-#include "ui/field_binding.h"
+#include "ui/record_mapper.h"
 #include "ui/project_dialog.h"
 #include "ui/project_list_window.h"
 #include "ui/startup.h"
@@ -86,10 +86,9 @@ MainWindow::MainWindow(QWidget* parent)
     m_ui->setupUi(this);
     m_header = std::make_unique<HeaderValues>(*m_ui);
     m_portfolio = std::make_unique<PortfolioController>(*m_header);
-    m_binding = new DataSource(this);
-    m_binding->setDataSet(&m_portfolio->table());
+    m_mapper = new RecordMapper(m_portfolio->listModel(), this);
     applyLayoutSettings();
-    m_ui->projectGrid->showList(m_portfolio->listModel(), m_portfolio->listSelection(), m_binding);
+    m_ui->projectGrid->showList(m_portfolio->listModel(), m_portfolio->listSelection());
     makeContextMenus();
     connectCommands();
     setupReport();
@@ -100,7 +99,7 @@ MainWindow::MainWindow(QWidget* parent)
         reportCurrentException();
     }
     // Made after the load, which therefore never reaches them.
-    m_dialog = new ProjectDialog(*m_binding, this);
+    m_dialog = new ProjectDialog(*m_mapper, this);
     m_listWindow = new ProjectListWindow(this);
 }
 
@@ -111,7 +110,7 @@ MainWindow::~MainWindow()
     m_ui->plateView->setContent({});
     delete m_listWindow;
     delete m_dialog;
-    delete m_binding;
+    delete m_mapper;
 }
 
 PortfolioView& MainWindow::headerValues()
@@ -264,7 +263,6 @@ void MainWindow::connectCommands()
             reporting(m_portfolio.get(), &PortfolioController::recalculate));
 
     connect(m_portfolio.get(), &PortfolioController::recalculated, this, &MainWindow::showFigures);
-    connect(m_portfolio.get(), &PortfolioController::viewsReleased, m_binding, &DataSource::refresh);
 
     // The About page follows links inside the page only.
     connect(m_ui->aboutBrowser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {

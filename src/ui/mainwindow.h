@@ -13,7 +13,7 @@
 
 #include <memory>
 
-class DataSource;
+class RecordMapper;
 class PortfolioReport;
 class PortfolioController;
 class PortfolioView;
@@ -93,7 +93,7 @@ private:
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<HeaderValues> m_header;
     std::unique_ptr<PortfolioController> m_portfolio;
-    DataSource* m_binding = nullptr;
+    RecordMapper* m_mapper = nullptr;
     ProjectDialog* m_dialog = nullptr;
     ProjectListWindow* m_listWindow = nullptr;
     QMenu* m_listMenu = nullptr;

@@ -43,142 +43,154 @@ int recordLength(const QByteArray& bytes)
     return little_endian::readU16(bytes.constData() + 10);
 }
 
+// The signals of the program's events that `table` emits, counted.
+struct EventCounts {
+    int opened = 0;
+    int submitted = 0;
+    int deleted = 0;
+
+    explicit EventCounts(ProjectTable& table)
+    {
+        QObject::connect(&table, &ProjectTable::opened, [this] { ++opened; });
+        QObject::connect(&table, &ProjectTable::submitted, [this] { ++submitted; });
+        QObject::connect(&table, &ProjectTable::rowDeleted, [this] { ++deleted; });
+    }
+};
+
 // ---- open and close ----------------------------------------------------------
 
-TEST_F(ProjectTableTest, OpenEmptyTableIsBrowsableAndFiresAfterOpenInside)
+TEST_F(ProjectTableTest, OpenEmptyTableIsOpenAndAnnouncesItInside)
 {
-    int afterOpen = 0;
-    table->afterOpen = [&](DataSet& t) {
-        ++afterOpen;
-        EXPECT_EQ(t.state(), DataSetState::dsBrowse);
-        t.first(); // the handler may walk the table
-        EXPECT_TRUE(t.eof());
-    };
-    table->open();
-    EXPECT_EQ(afterOpen, 1);
-    EXPECT_TRUE(table->active());
+    int opened = 0;
+    QObject::connect(table.get(), &ProjectTable::opened, [&] {
+        ++opened;
+        EXPECT_TRUE(table->isOpen());
+        EXPECT_EQ(table->pending(), ProjectTable::Pending::None);
+        EXPECT_EQ(table->storedRowCount(), 0); // the slot may read the table
+    });
+    open();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(table->isOpen());
     EXPECT_TRUE(table->isEmpty());
-    EXPECT_TRUE(table->eof());
-    EXPECT_EQ(table->recNo(), -1);
-    EXPECT_EQ(table->recordCount(), 0);
+    EXPECT_EQ(table->currentRow(), -1);
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_FALSE(cur().exists());
     table->close();
-    EXPECT_EQ(table->state(), DataSetState::dsInactive);
-    EXPECT_EQ(afterOpen, 1); // close fires nothing
+    EXPECT_FALSE(table->isOpen());
+    EXPECT_EQ(opened, 1); // close announces no open
 }
 
 TEST_F(ProjectTableTest, OpenOfAMissingFileFailsClosedWithoutEvent)
 {
     const QString missing = dir.filePath(QStringLiteral("none.dbf"));
-    table->setTableName(missing);
-    int afterOpen = 0;
-    table->afterOpen = [&](DataSet&) { ++afterOpen; };
-    EXPECT_EQ(errorOf([&] { table->open(); }), QStringLiteral("Unable to open file \"%1\"").arg(missing));
-    EXPECT_FALSE(table->active());
-    EXPECT_EQ(afterOpen, 0);
+    const EventCounts events(*table);
+    EXPECT_EQ(errorOf([&] { table->open(missing); }), QStringLiteral("Unable to open file \"%1\"").arg(missing));
+    EXPECT_FALSE(table->isOpen());
+    EXPECT_EQ(table->path(), missing); // still named
+    EXPECT_EQ(events.opened, 0);
     EXPECT_FALSE(QFile::exists(missing)); // never created
 }
 
-TEST_F(ProjectTableTest, InactiveTableRefusesOperationsWithTheInactiveMessage)
+TEST_F(ProjectTableTest, ClosedTableRefusesOperationsWithTheInactiveMessage)
 {
-    EXPECT_EQ(errorOf([&] { table->first(); }), kInactive);
-    EXPECT_EQ(errorOf([&] { table->next(); }), kInactive);
     EXPECT_EQ(errorOf([&] { table->append(); }), kInactive);
-    EXPECT_EQ(errorOf([&] { table->emptyTable(); }), kInactive);
-    EXPECT_EQ(errorOf([&] { table->deleteRecord(); }), kInactive);
-    EXPECT_EQ(errorOf([&] { table->post(); }), kInactive);
-    EXPECT_FALSE(table->locate(QStringLiteral("ID"), QStringLiteral("{X}")));
+    EXPECT_EQ(errorOf([&] { table->removeAll(); }), kInactive);
+    EXPECT_EQ(errorOf([&] { table->removeCurrentRow(); }), kInactive);
+    EXPECT_EQ(errorOf([&] { table->submit(); }), kInactive);
+    EXPECT_EQ(errorOf([&] { table->beginChange(); }), kInactive);
+    EXPECT_EQ(table->findRow(ProjectColumn::Id, QStringLiteral("{X}")), -1);
     EXPECT_TRUE(table->isEmpty());
-    EXPECT_TRUE(table->eof());
-    EXPECT_EQ(table->recordCount(), 0);
-    EXPECT_EQ(table->recNo(), -1);
-    // Columns are always found and read as no value.
-    EXPECT_EQ(f("PRIORITY").asInteger(), 0);
-    EXPECT_EQ(f("HOURS").asFloat(), 0.0);
-    EXPECT_EQ(f("TITLE").asString(), QString());
-    EXPECT_EQ(f("PRIORITY_NAME").asString(), QString());
-    EXPECT_TRUE(f("ID").isNull());
-    EXPECT_NE(errorOf([&] { f("TITLE").setAsString(QStringLiteral("x")); }), QString());
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(table->storedRowCount(), 0);
+    EXPECT_EQ(table->currentRow(), -1);
+    // Every column reads as no value.
+    EXPECT_EQ(cur().integer(ProjectColumn::Priority), 0);
+    EXPECT_EQ(cur().number(ProjectColumn::Hours), 0.0);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QString());
+    EXPECT_EQ(cur().text(ProjectColumn::PriorityName), QString());
+    EXPECT_TRUE(cur().isNull(ProjectColumn::Id));
+    EXPECT_EQ(table->record(0).text(ProjectColumn::Title), QString());
+    EXPECT_NE(errorOf([&] { table->setText(ProjectColumn::Title, QStringLiteral("x")); }), QString());
 }
 
-TEST_F(ProjectTableTest, CloseKeepsPostedRecordsForAnotherReader)
+TEST_F(ProjectTableTest, CloseKeepsSubmittedRecordsForAnotherReader)
 {
-    table->open();
+    open();
     addTitles({"one", "two"});
     table->close();
     auto other = makeTable();
-    other->open();
+    other->open(path);
     EXPECT_EQ(walkTitles(*other), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
 }
 
-TEST_F(ProjectTableTest, FirstRecordIsCurrentAfterOpen)
+TEST_F(ProjectTableTest, FirstRowIsCurrentAfterOpen)
 {
-    table->open();
+    open();
     addTitles({"a", "b", "c"});
     table->close();
-    table->open();
-    EXPECT_EQ(table->recNo(), 0);
-    EXPECT_FALSE(table->eof());
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("a"));
+    open();
+    EXPECT_EQ(table->currentRow(), 0);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("a"));
 }
 
-// ---- append, post, cancel ----------------------------------------------------
+// ---- append, submit, revert --------------------------------------------------
 
-TEST_F(ProjectTableTest, AppendFillsTheDefaultsAndWritesNothingBeforePost)
+TEST_F(ProjectTableTest, AppendFillsTheDefaultsAndWritesNothingBeforeSubmit)
 {
-    table->open();
+    open();
     const QByteArray before = readFileBytes(path);
     table->append();
-    EXPECT_EQ(table->state(), DataSetState::dsInsert);
-    EXPECT_FALSE(table->modified());
+    EXPECT_EQ(table->pending(), ProjectTable::Pending::Insert);
+    EXPECT_EQ(table->pendingRow(), 0);
+    EXPECT_FALSE(table->isModified());
     EXPECT_FALSE(table->isEmpty());
-    EXPECT_EQ(f("PRIORITY").asInteger(), 1);
-    EXPECT_EQ(f("PRIORITY_NAME").asString(), QStringLiteral("High"));
-    EXPECT_EQ(f("HOURS").asFloat(), 8.0);
-    EXPECT_EQ(f("HOURS").displayText(), QStringLiteral("8.0"));
-    EXPECT_EQ(f("HOURS").asString(), QStringLiteral("8"));
-    EXPECT_EQ(f("COMPL").asInteger(), 1);
-    EXPECT_EQ(f("STRESS").asInteger(), 1);
-    EXPECT_EQ(f("TITLE").asString(), QString());
-    EXPECT_EQ(f("NOTES").asString(), QString());
-    EXPECT_EQ(f("ID").asString().size(), 38);
+    EXPECT_EQ(cur().integer(ProjectColumn::Priority), 1);
+    EXPECT_EQ(cur().text(ProjectColumn::PriorityName), QStringLiteral("High"));
+    EXPECT_EQ(cur().number(ProjectColumn::Hours), 8.0);
+    EXPECT_EQ(cur().displayText(ProjectColumn::Hours), QStringLiteral("8.0"));
+    EXPECT_EQ(cur().text(ProjectColumn::Hours), QStringLiteral("8"));
+    EXPECT_EQ(cur().integer(ProjectColumn::Complexity), 1);
+    EXPECT_EQ(cur().integer(ProjectColumn::Stress), 1);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QString());
+    EXPECT_EQ(cur().text(ProjectColumn::Notes), QString());
+    EXPECT_EQ(cur().text(ProjectColumn::Id).size(), 38);
     EXPECT_EQ(readFileBytes(path), before);
 }
 
-TEST_F(ProjectTableTest, CancelOfAnAppendLeavesTheFileAsItWas)
+TEST_F(ProjectTableTest, RevertOfAnAppendLeavesTheFileAsItWas)
 {
-    table->open();
+    open();
     addTitles({"kept"});
     const QByteArray before = readFileBytes(path);
-    int afterPost = 0;
-    table->afterPost = [&](DataSet&) { ++afterPost; };
+    const EventCounts events(*table);
     table->append();
-    f("TITLE").setAsString(QStringLiteral("dropped"));
-    table->cancel();
-    EXPECT_EQ(table->state(), DataSetState::dsBrowse);
-    EXPECT_EQ(afterPost, 0);
+    table->setText(ProjectColumn::Title, QStringLiteral("dropped"));
+    table->revert();
+    EXPECT_EQ(table->pending(), ProjectTable::Pending::None);
+    EXPECT_EQ(events.submitted, 0);
     EXPECT_EQ(readFileBytes(path), before);
-    EXPECT_EQ(table->recordCount(), 1);
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("kept"));
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("kept"));
     EXPECT_EQ(walkTitles(), QStringList{QStringLiteral("kept")});
 }
 
-TEST_F(ProjectTableTest, PostAddsAtTheEndAndKeepsThePostedRecordCurrent)
+TEST_F(ProjectTableTest, SubmitAddsAtTheEndAndKeepsTheSubmittedRecordCurrent)
 {
-    table->open();
+    open();
     addTitles({"first", "second"});
-    table->first();
-    int afterPost = 0;
-    table->afterPost = [&](DataSet& t) {
-        ++afterPost;
-        EXPECT_EQ(t.state(), DataSetState::dsBrowse);
-        EXPECT_EQ(t.fieldByName(QStringLiteral("TITLE")).asString(), QStringLiteral("third"));
-    };
+    table->setCurrentRow(0);
+    int submitted = 0;
+    QObject::connect(table.get(), &ProjectTable::submitted, [&] {
+        ++submitted;
+        EXPECT_EQ(table->pending(), ProjectTable::Pending::None);
+        EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("third"));
+    });
     table->append();
-    f("TITLE").setAsString(QStringLiteral("third"));
-    table->post();
-    EXPECT_EQ(afterPost, 1);
-    EXPECT_EQ(table->recNo(), 2);
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("third"));
+    table->setText(ProjectColumn::Title, QStringLiteral("third"));
+    table->submit();
+    EXPECT_EQ(submitted, 1);
+    EXPECT_EQ(table->currentRow(), 2);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("third"));
     EXPECT_EQ(walkTitles(), (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
 
     const QByteArray bytes = readFileBytes(path);
@@ -187,135 +199,149 @@ TEST_F(ProjectTableTest, PostAddsAtTheEndAndKeepsThePostedRecordCurrent)
     EXPECT_EQ(bytes.back(), '\x1a');
 }
 
-TEST_F(ProjectTableTest, PostOfAnUntouchedAppendStillWritesTheDefaults)
+TEST_F(ProjectTableTest, SubmitOfAnUntouchedAppendStillWritesTheDefaults)
 {
-    table->open();
+    open();
     table->append();
-    table->post();
+    table->submit();
     table->close();
-    table->open();
-    EXPECT_EQ(table->recordCount(), 1);
-    EXPECT_EQ(f("HOURS").asFloat(), 8.0);
-    EXPECT_EQ(f("PRIORITY_NAME").asString(), QStringLiteral("High"));
+    open();
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(cur().number(ProjectColumn::Hours), 8.0);
+    EXPECT_EQ(cur().text(ProjectColumn::PriorityName), QStringLiteral("High"));
 }
 
-TEST_F(ProjectTableTest, EditWritesTheRecordInPlace)
+TEST_F(ProjectTableTest, ChangeWritesTheRecordInPlace)
 {
-    table->open();
+    open();
     addTitles({"a", "b", "c"});
-    table->setRecNo(1);
-    table->edit();
-    EXPECT_EQ(table->state(), DataSetState::dsEdit);
-    f("TITLE").setAsString(QStringLiteral("B"));
-    EXPECT_TRUE(table->modified());
-    table->post();
-    EXPECT_EQ(table->recNo(), 1);
+    table->setCurrentRow(1);
+    table->beginChange();
+    EXPECT_EQ(table->pending(), ProjectTable::Pending::Change);
+    EXPECT_EQ(table->pendingRow(), 1);
+    table->setText(ProjectColumn::Title, QStringLiteral("B"));
+    EXPECT_TRUE(table->isModified());
+    // The stored row reads without the pending value until it is submitted.
+    EXPECT_EQ(table->record(1).text(ProjectColumn::Title), QStringLiteral("b"));
+    EXPECT_EQ(table->pendingRecord().text(ProjectColumn::Title), QStringLiteral("B"));
+    table->submit();
+    EXPECT_EQ(table->currentRow(), 1);
     EXPECT_EQ(walkTitles(), (QStringList{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c")}));
     EXPECT_EQ(headerCount(readFileBytes(path)), 3u);
 }
 
-TEST_F(ProjectTableTest, CancelOfAnEditRestoresTheStoredValues)
+TEST_F(ProjectTableTest, RevertOfAChangeRestoresTheStoredValues)
 {
-    table->open();
+    open();
     addProject(2, QStringLiteral("stored"), 7.26);
-    table->edit();
-    f("TITLE").setAsString(QStringLiteral("changed"));
-    f("PRIORITY").setAsInteger(3);
-    EXPECT_EQ(f("PRIORITY_NAME").asString(), QStringLiteral("Low"));
-    table->cancel();
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("stored"));
-    EXPECT_EQ(f("PRIORITY_NAME").asString(), QStringLiteral("Medium"));
-    EXPECT_EQ(f("HOURS").asFloat(), 7.26);
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QStringLiteral("changed"));
+    table->setInteger(ProjectColumn::Priority, 3);
+    EXPECT_EQ(cur().text(ProjectColumn::PriorityName), QStringLiteral("Low"));
+    table->revert();
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("stored"));
+    EXPECT_EQ(cur().text(ProjectColumn::PriorityName), QStringLiteral("Medium"));
+    EXPECT_EQ(cur().number(ProjectColumn::Hours), 7.26);
 }
 
-TEST_F(ProjectTableTest, EditOnAnEmptyTableAppends)
+TEST_F(ProjectTableTest, ChangeOnAnEmptyTableAppends)
 {
-    table->open();
-    table->edit();
-    EXPECT_EQ(table->state(), DataSetState::dsInsert);
-    EXPECT_EQ(f("PRIORITY_NAME").asString(), QStringLiteral("High"));
+    open();
+    table->beginChange();
+    EXPECT_EQ(table->pending(), ProjectTable::Pending::Insert);
+    EXPECT_EQ(cur().text(ProjectColumn::PriorityName), QStringLiteral("High"));
 }
 
-TEST_F(ProjectTableTest, PostOutsideEditIsAnError)
+TEST_F(ProjectTableTest, SubmitWithoutAPendingRecordIsAnError)
 {
-    table->open();
-    EXPECT_EQ(errorOf([&] { table->post(); }), QStringLiteral("Dataset not in edit or insert mode"));
+    open();
+    EXPECT_EQ(errorOf([&] { table->submit(); }), QStringLiteral("Dataset not in edit or insert mode"));
 }
 
-// ---- leaving a pending edit ------------------------------------------------------
+// ---- settling a pending record ---------------------------------------------------
 
-TEST_F(ProjectTableTest, MovesPostAChangedRecordAndCancelAnUntouchedOne)
+TEST_F(ProjectTableTest, MovesSubmitAChangedRecordAndRevertAnUntouchedOne)
 {
-    table->open();
+    open();
     addTitles({"a", "b"});
 
     table->append(); // untouched: dropped by the next move
-    table->first();
-    EXPECT_EQ(table->state(), DataSetState::dsBrowse);
-    EXPECT_EQ(table->recordCount(), 2);
+    table->setCurrentRow(0);
+    EXPECT_EQ(table->pending(), ProjectTable::Pending::None);
+    EXPECT_EQ(table->rowCount(), 2);
 
     table->append();
-    f("TITLE").setAsString(QStringLiteral("c"));
-    int afterPost = 0;
-    table->afterPost = [&](DataSet&) { ++afterPost; };
-    table->first(); // changed: posted first
-    EXPECT_EQ(afterPost, 1);
-    EXPECT_EQ(table->recNo(), 0);
-    EXPECT_EQ(table->recordCount(), 3);
+    table->setText(ProjectColumn::Title, QStringLiteral("c"));
+    const EventCounts events(*table);
+    table->setCurrentRow(0); // changed: submitted first
+    EXPECT_EQ(events.submitted, 1);
+    EXPECT_EQ(table->currentRow(), 0);
+    EXPECT_EQ(table->rowCount(), 3);
 
-    table->edit();
-    f("TITLE").setAsString(QStringLiteral("A"));
-    table->setRecNo(2);
-    EXPECT_EQ(afterPost, 2);
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("c"));
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QStringLiteral("A"));
+    table->setCurrentRow(2);
+    EXPECT_EQ(events.submitted, 2);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("c"));
 
-    table->edit();
-    f("TITLE").setAsString(QStringLiteral("C"));
-    table->append(); // append leaves the edit the same way
-    EXPECT_EQ(afterPost, 3);
-    table->cancel();
-    EXPECT_EQ(walkTitles(), (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("C")}));
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QStringLiteral("C"));
+    table->append(); // append settles the change the same way
+    EXPECT_EQ(events.submitted, 3);
+    table->revert();
+
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QStringLiteral("C2"));
+    table->settle();
+    EXPECT_EQ(events.submitted, 4);
+    table->beginChange();
+    table->settle(); // nothing changed: reverted
+    EXPECT_EQ(events.submitted, 4);
+    EXPECT_EQ(table->pending(), ProjectTable::Pending::None);
+    EXPECT_EQ(walkTitles(), (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("C2")}));
 }
 
-TEST_F(ProjectTableTest, AFailingPostStopsTheOperationThatLeavesTheRecord)
+TEST_F(ProjectTableTest, AFailingWriteBeforeSettlingStopsTheOperation)
 {
-    table->open();
+    open();
     addTitles({"a"});
     table->append();
-    // The hours box of the details dialog writes its text when the record is left.
+    // The hours box of the details dialog writes its text when the record is settled.
     QString hoursText = QStringLiteral("1.2.3");
-    table->onUpdateRecord = [&](DataSet& t) { t.fieldByName(QStringLiteral("HOURS")).setAsString(hoursText); };
+    QObject::connect(table.get(), &ProjectTable::aboutToSettle,
+                     [&] { table->setText(ProjectColumn::Hours, hoursText); });
     const QString message = QStringLiteral("\"1.2.3\" is not a valid float");
     EXPECT_EQ(errorOf([&] { table->append(); }), message);
-    EXPECT_EQ(table->state(), DataSetState::dsInsert);
-    EXPECT_EQ(errorOf([&] { table->first(); }), message);
-    EXPECT_EQ(errorOf([&] { table->post(); }), message);
-    EXPECT_EQ(table->state(), DataSetState::dsInsert);
+    EXPECT_EQ(table->pending(), ProjectTable::Pending::Insert);
+    EXPECT_EQ(errorOf([&] { table->setCurrentRow(0); }), message);
+    EXPECT_EQ(errorOf([&] { table->settle(); }), message);
+    EXPECT_EQ(errorOf([&] { table->submit(); }), message);
+    EXPECT_EQ(table->pending(), ProjectTable::Pending::Insert);
     EXPECT_EQ(headerCount(readFileBytes(path)), 1u);
 
     hoursText = QStringLiteral("12.5");
-    table->post();
-    EXPECT_EQ(table->state(), DataSetState::dsBrowse);
-    EXPECT_EQ(f("HOURS").asFloat(), 12.5);
-    EXPECT_EQ(table->recordCount(), 2);
+    table->submit();
+    EXPECT_EQ(table->pending(), ProjectTable::Pending::None);
+    EXPECT_EQ(cur().number(ProjectColumn::Hours), 12.5);
+    EXPECT_EQ(table->rowCount(), 2);
 }
 
-TEST_F(ProjectTableTest, AnExceptionOfAfterPostPropagatesAfterThePostCompleted)
+TEST_F(ProjectTableTest, AnExceptionAfterTheSubmitPropagatesWithTheSubmitCompleted)
 {
-    table->open();
-    table->afterPost = [](DataSet&) { throw std::runtime_error("recalculation failed"); };
+    open();
+    QObject::connect(table.get(), &ProjectTable::submitted, [] { throw std::runtime_error("recalculation failed"); });
     table->append();
-    EXPECT_THROW(table->post(), std::runtime_error);
-    EXPECT_EQ(table->state(), DataSetState::dsBrowse);
-    EXPECT_EQ(table->recordCount(), 1);
+    EXPECT_THROW(table->submit(), std::runtime_error);
+    EXPECT_EQ(table->pending(), ProjectTable::Pending::None);
+    EXPECT_EQ(table->rowCount(), 1);
     EXPECT_EQ(headerCount(readFileBytes(path)), 1u);
 }
 
-// ---- calculated column and new record ------------------------------------------
+// ---- priority name and new record ------------------------------------------------
 
 TEST_F(ProjectTableTest, PriorityNameFollowsThePriority)
 {
-    table->open();
+    open();
     const struct {
         int priority;
         bool clear;
@@ -325,66 +351,48 @@ TEST_F(ProjectTableTest, PriorityNameFollowsThePriority)
     for (const auto& c : cases) {
         table->append();
         if (c.clear)
-            f("PRIORITY").clear();
+            table->clearValue(ProjectColumn::Priority);
         else
-            f("PRIORITY").setAsInteger(c.priority);
-        EXPECT_EQ(f("PRIORITY_NAME").asString(), QString::fromLatin1(c.name)) << c.priority;
-        table->post();
+            table->setInteger(ProjectColumn::Priority, c.priority);
+        EXPECT_EQ(cur().text(ProjectColumn::PriorityName), QString::fromLatin1(c.name)) << c.priority;
+        table->submit();
     }
     table->close();
-    table->open();
-    int row = 0;
-    for (table->first(); !table->eof(); table->next(), ++row) {
-        EXPECT_EQ(f("PRIORITY_NAME").asString(), QString::fromLatin1(cases[row].name)) << row;
-        EXPECT_EQ(table->displayTextAt(row, QStringLiteral("PRIORITY_NAME")), QString::fromLatin1(cases[row].name));
+    open();
+    ASSERT_EQ(table->storedRowCount(), 7);
+    for (int row = 0; row < 7; ++row) {
+        EXPECT_EQ(table->record(row).text(ProjectColumn::PriorityName), QString::fromLatin1(cases[row].name)) << row;
+        EXPECT_EQ(table->record(row).displayText(ProjectColumn::PriorityName), QString::fromLatin1(cases[row].name));
     }
-    EXPECT_EQ(row, 7);
+    EXPECT_EQ(priorityName(2), QStringLiteral("Medium"));
+    EXPECT_EQ(priorityName(40), QString());
 }
 
-TEST_F(ProjectTableTest, CalcFieldsRunForEveryRecordReadAndEveryDataChange)
+TEST_F(ProjectTableTest, PriorityNameIsNotWritable)
 {
-    table->open();
-    addTitles({"a", "b", "c"});
-    int calls = 0;
-    table->onCalcFields = [&](DataSet& t) {
-        ++calls;
-        projectCalcFields(t);
-    };
-    table->first();
-    EXPECT_EQ(calls, 1);
-    table->next();
-    table->next();
-    EXPECT_EQ(calls, 3);
-    table->next(); // past the end: nothing read
-    EXPECT_EQ(calls, 3);
-    table->edit();
-    f("TITLE").setAsString(QStringLiteral("x"));
-    f("PRIORITY").setAsInteger(2);
-    EXPECT_EQ(calls, 5);
-    table->cancel(); // the record is read again
-    EXPECT_EQ(calls, 6);
-}
-
-TEST_F(ProjectTableTest, CalculatedColumnIsWritableOnlyWhileComputingOrEditing)
-{
-    table->open();
+    open();
     addTitles({"a"});
-    EXPECT_EQ(errorOf([&] { f("PRIORITY_NAME").setAsString(QStringLiteral("x")); }),
+    EXPECT_EQ(errorOf([&] { table->setText(ProjectColumn::PriorityName, QStringLiteral("x")); }),
               QStringLiteral("Dataset not in edit or insert mode"));
-    // Inside OnCalcFields the data columns stay read-only.
-    table->onCalcFields = [](DataSet& t) { t.fieldByName(QStringLiteral("TITLE")).setAsString(QStringLiteral("x")); };
-    EXPECT_THROW(table->first(), DataSetError);
+    table->beginChange();
+    EXPECT_THROW(table->setText(ProjectColumn::PriorityName, QStringLiteral("x")), DataSetError);
+    EXPECT_EQ(cur().text(ProjectColumn::PriorityName), QStringLiteral("High"));
+    EXPECT_FALSE(table->isModified());
 }
 
-TEST_F(ProjectTableTest, AFailingNewRecordHandlerDropsTheRecord)
+TEST_F(ProjectTableTest, ANewRecordWhoseDefaultsDoNotFitIsNotAdded)
 {
-    table->open();
-    addTitles({"a"});
-    table->onNewRecord = [](DataSet&) { throw DataSetError(QStringLiteral("no")); };
+    // An hours column of two characters with one decimal cannot hold 8.0.
+    std::vector<dbf::Column> columns = projectTableColumns();
+    for (dbf::Column& c : columns)
+        if (c.name == "HOURS")
+            c = dbf::makeColumn("HOURS", 'N', 2, 1);
+    createTableFile(path, columns);
+    open();
     EXPECT_THROW(table->append(), DataSetError);
-    EXPECT_EQ(table->state(), DataSetState::dsBrowse);
-    EXPECT_EQ(table->recordCount(), 1);
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("a"));
+    EXPECT_EQ(table->pending(), ProjectTable::Pending::None);
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(table->currentRow(), -1);
 }
 
 TEST(ProjectId, HasTheBracedUpperCaseGuidForm)
@@ -415,7 +423,7 @@ TEST(ProjectId, ReadsTheFirstThreeGroupsLittleEndian)
 
 TEST_F(ProjectTableTest, TwoAppendsGiveTwoIdentifiers)
 {
-    table->open();
+    open();
     const QString a = addProject();
     const QString b = addProject();
     EXPECT_NE(a, b);
@@ -425,55 +433,54 @@ TEST_F(ProjectTableTest, TwoAppendsGiveTwoIdentifiers)
 
 TEST_F(ProjectTableTest, TextsAreCutToTheirSizeInBytes)
 {
-    table->open();
+    open();
     const struct {
-        const char* column;
+        ProjectColumn column;
         QString written;
         QString read;
     } cases[] = {
-        {"TITLE", QString(150, QLatin1Char('t')), QString(100, QLatin1Char('t'))},
-        {"NOTES", QString(300, QLatin1Char('n')), QString(250, QLatin1Char('n'))},
+        {ProjectColumn::Title, QString(150, QLatin1Char('t')), QString(100, QLatin1Char('t'))},
+        {ProjectColumn::Notes, QString(300, QLatin1Char('n')), QString(250, QLatin1Char('n'))},
         // A two-byte character across the limit is left out whole.
-        {"TITLE", QString(99, QLatin1Char('a')) + QStringLiteral("é"), QString(99, QLatin1Char('a'))},
-        {"TITLE", QString(50, QChar(0x20AC)), QString(33, QChar(0x20AC))}, // 3 bytes each
-        {"TITLE", QStringLiteral("  leading kept, trailing dropped   "), QStringLiteral("  leading kept, trailing dropped")},
-        {"NOTES", QStringLiteral("     "), QString()},
-        {"NOTES", QStringLiteral("line one\nline two\ttab"), QStringLiteral("line one\nline two\ttab")},
-        {"ID", QStringLiteral("{0123456789-ABCDEF-0123456789-ABCDEF-too long}"), QStringLiteral("{0123456789-ABCDEF-0123456789-ABCDEF-t")},
+        {ProjectColumn::Title, QString(99, QLatin1Char('a')) + QStringLiteral("é"), QString(99, QLatin1Char('a'))},
+        {ProjectColumn::Title, QString(50, QChar(0x20AC)), QString(33, QChar(0x20AC))}, // 3 bytes each
+        {ProjectColumn::Title, QStringLiteral("  leading kept, trailing dropped   "), QStringLiteral("  leading kept, trailing dropped")},
+        {ProjectColumn::Notes, QStringLiteral("     "), QString()},
+        {ProjectColumn::Notes, QStringLiteral("line one\nline two\ttab"), QStringLiteral("line one\nline two\ttab")},
+        {ProjectColumn::Id, QStringLiteral("{0123456789-ABCDEF-0123456789-ABCDEF-too long}"), QStringLiteral("{0123456789-ABCDEF-0123456789-ABCDEF-t")},
     };
     for (const auto& c : cases) {
         table->append();
-        f(c.column).setAsString(c.written);
-        EXPECT_EQ(f(c.column).asString(), c.read) << c.column;
-        table->post();
+        table->setText(c.column, c.written);
+        EXPECT_EQ(cur().text(c.column), c.read) << columnName(c.column).toStdString();
+        table->submit();
     }
     table->close();
-    table->open();
-    int row = 0;
-    for (table->first(); !table->eof(); table->next(), ++row)
-        EXPECT_EQ(f(cases[row].column).asString(), cases[row].read) << row;
+    open();
+    ASSERT_EQ(table->storedRowCount(), int(std::size(cases)));
+    for (int row = 0; row < table->storedRowCount(); ++row)
+        EXPECT_EQ(table->record(row).text(cases[row].column), cases[row].read) << row;
 }
 
 TEST_F(ProjectTableTest, HoursTakeAnyDoubleAndReadBackExactly)
 {
-    table->open();
+    open();
     const double values[] = {0.0, -3.5, 7.26, 0.1 + 0.2, 1.0 / 3.0, 1e300, -2.5e-300, 123456789012.345, 1e15, 5e-324};
     for (double v : values) {
         table->append();
-        f("HOURS").setAsFloat(v);
-        table->post();
+        table->setNumber(ProjectColumn::Hours, v);
+        table->submit();
     }
     table->close();
-    table->open();
-    int row = 0;
-    for (table->first(); !table->eof(); table->next(), ++row)
-        EXPECT_EQ(f("HOURS").asFloat(), values[row]) << row;
-    EXPECT_EQ(row, int(std::size(values)));
+    open();
+    ASSERT_EQ(table->storedRowCount(), int(std::size(values)));
+    for (int row = 0; row < table->storedRowCount(); ++row)
+        EXPECT_EQ(table->record(row).number(ProjectColumn::Hours), values[row]) << row;
 }
 
 TEST_F(ProjectTableTest, HoursTextForms)
 {
-    table->open();
+    open();
     const struct {
         double value;
         const char* general;
@@ -482,222 +489,223 @@ TEST_F(ProjectTableTest, HoursTextForms)
                  {-2, "-2", "-2.0"}, {0, "0", "0.0"}, {1e20, "1E20", "1E20"}, {0.000001, "1E-6", "0.0"}};
     for (const auto& c : cases) {
         table->append();
-        f("HOURS").setAsFloat(c.value);
-        table->post();
-        EXPECT_EQ(f("HOURS").asString(), QString::fromLatin1(c.general));
-        EXPECT_EQ(f("HOURS").displayText(), QString::fromLatin1(c.display));
-        EXPECT_EQ(table->displayTextAt(table->recNo(), QStringLiteral("HOURS")), QString::fromLatin1(c.display));
+        table->setNumber(ProjectColumn::Hours, c.value);
+        table->submit();
+        EXPECT_EQ(cur().text(ProjectColumn::Hours), QString::fromLatin1(c.general));
+        EXPECT_EQ(cur().displayText(ProjectColumn::Hours), QString::fromLatin1(c.display));
+        EXPECT_EQ(table->record(table->currentRow()).displayText(ProjectColumn::Hours), QString::fromLatin1(c.display));
     }
     // A comma for this part only, also when an assertion below ends the test.
     const testing_support::ScopedDecimalSeparator comma(QLatin1Char(','));
-    table->first();
-    table->next();
-    EXPECT_EQ(f("HOURS").asString(), QStringLiteral("7,5"));
-    EXPECT_EQ(f("HOURS").displayText(), QStringLiteral("7,5"));
-    table->edit();
-    f("HOURS").setAsString(QStringLiteral("12,5"));
-    EXPECT_EQ(f("HOURS").asFloat(), 12.5);
-    EXPECT_EQ(errorOf([&] { f("HOURS").setAsString(QStringLiteral("12.5")); }), QStringLiteral("\"12.5\" is not a valid float"));
+    table->setCurrentRow(1);
+    EXPECT_EQ(cur().text(ProjectColumn::Hours), QStringLiteral("7,5"));
+    EXPECT_EQ(cur().displayText(ProjectColumn::Hours), QStringLiteral("7,5"));
+    table->beginChange();
+    table->setText(ProjectColumn::Hours, QStringLiteral("12,5"));
+    EXPECT_EQ(cur().number(ProjectColumn::Hours), 12.5);
+    EXPECT_EQ(errorOf([&] { table->setText(ProjectColumn::Hours, QStringLiteral("12.5")); }), QStringLiteral("\"12.5\" is not a valid float"));
 }
 
 TEST_F(ProjectTableTest, IntegerWrittenToHoursIsStoredAsADouble)
 {
-    table->open();
+    open();
     table->append();
-    f("HOURS").setAsInteger(40);
-    table->post();
+    table->setInteger(ProjectColumn::Hours, 40);
+    table->submit();
     table->close();
-    table->open();
-    EXPECT_EQ(f("HOURS").asFloat(), 40.0);
-    EXPECT_EQ(f("HOURS").asInteger(), 40);
-    EXPECT_EQ(f("HOURS").displayText(), QStringLiteral("40.0"));
+    open();
+    EXPECT_EQ(cur().number(ProjectColumn::Hours), 40.0);
+    EXPECT_EQ(cur().integer(ProjectColumn::Hours), 40);
+    EXPECT_EQ(cur().displayText(ProjectColumn::Hours), QStringLiteral("40.0"));
 }
 
 TEST_F(ProjectTableTest, ColumnsWithoutValueReadAsZeroOrEmpty)
 {
-    table->open();
+    open();
     table->append();
-    for (const char* name : {"PRIORITY", "HOURS", "COMPL", "STRESS", "ID"})
-        f(name).clear();
-    table->post();
+    for (ProjectColumn c : {ProjectColumn::Priority, ProjectColumn::Hours, ProjectColumn::Complexity,
+                            ProjectColumn::Stress, ProjectColumn::Id})
+        table->clearValue(c);
+    table->submit();
     table->close();
-    table->open();
-    for (const char* name : {"PRIORITY", "HOURS", "COMPL", "STRESS", "ID", "TITLE", "NOTES"}) {
-        EXPECT_TRUE(f(name).isNull()) << name;
-        EXPECT_EQ(f(name).asString(), QString()) << name;
-        EXPECT_EQ(f(name).displayText(), QString()) << name;
+    open();
+    for (ProjectColumn c : {ProjectColumn::Priority, ProjectColumn::Hours, ProjectColumn::Complexity,
+                            ProjectColumn::Stress, ProjectColumn::Id, ProjectColumn::Title, ProjectColumn::Notes}) {
+        EXPECT_TRUE(cur().isNull(c)) << columnName(c).toStdString();
+        EXPECT_EQ(cur().text(c), QString()) << columnName(c).toStdString();
+        EXPECT_EQ(cur().displayText(c), QString()) << columnName(c).toStdString();
     }
-    EXPECT_EQ(f("PRIORITY").asInteger(), 0);
-    EXPECT_EQ(f("HOURS").asFloat(), 0.0);
-    EXPECT_EQ(f("PRIORITY_NAME").asString(), QString());
+    EXPECT_EQ(cur().integer(ProjectColumn::Priority), 0);
+    EXPECT_EQ(cur().number(ProjectColumn::Hours), 0.0);
+    EXPECT_EQ(cur().text(ProjectColumn::PriorityName), QString());
 }
 
 TEST_F(ProjectTableTest, WritesCheckRangesAndNumbers)
 {
-    table->open();
+    open();
     table->append();
-    f("PRIORITY").setAsInteger(-32768);
-    EXPECT_EQ(f("PRIORITY").asInteger(), -32768);
-    f("STRESS").setAsInteger(32767);
-    EXPECT_EQ(errorOf([&] { f("COMPL").setAsInteger(32768); }), QStringLiteral("32768 is not between -32768 and 32767"));
-    EXPECT_EQ(errorOf([&] { f("COMPL").setAsString(QStringLiteral("x1")); }), QStringLiteral("\"x1\" is not a valid integer value"));
-    EXPECT_EQ(f("COMPL").asInteger(), 1); // unchanged by the failed writes
-    f("COMPL").setAsString(QStringLiteral(" 3 "));
-    EXPECT_EQ(f("COMPL").asInteger(), 3);
-    f("COMPL").setAsString(QString());
-    EXPECT_TRUE(f("COMPL").isNull());
-    f("PRIORITY").setAsFloat(2.5); // halves to even
-    EXPECT_EQ(f("PRIORITY").asInteger(), 2);
-    f("HOURS").setAsString(QStringLiteral("1E2"));
-    EXPECT_EQ(f("HOURS").asFloat(), 100.0);
-    f("HOURS").setAsString(QStringLiteral(""));
-    EXPECT_TRUE(f("HOURS").isNull());
-    EXPECT_THROW(f("HOURS").setAsFloat(std::numeric_limits<double>::infinity()), DataSetError);
+    table->setInteger(ProjectColumn::Priority, -32768);
+    EXPECT_EQ(cur().integer(ProjectColumn::Priority), -32768);
+    table->setInteger(ProjectColumn::Stress, 32767);
+    EXPECT_EQ(errorOf([&] { table->setInteger(ProjectColumn::Complexity, 32768); }), QStringLiteral("32768 is not between -32768 and 32767"));
+    EXPECT_EQ(errorOf([&] { table->setText(ProjectColumn::Complexity, QStringLiteral("x1")); }), QStringLiteral("\"x1\" is not a valid integer value"));
+    EXPECT_EQ(cur().integer(ProjectColumn::Complexity), 1); // unchanged by the failed writes
+    table->setText(ProjectColumn::Complexity, QStringLiteral(" 3 "));
+    EXPECT_EQ(cur().integer(ProjectColumn::Complexity), 3);
+    table->setText(ProjectColumn::Complexity, QString());
+    EXPECT_TRUE(cur().isNull(ProjectColumn::Complexity));
+    table->setNumber(ProjectColumn::Priority, 2.5); // halves to even
+    EXPECT_EQ(cur().integer(ProjectColumn::Priority), 2);
+    table->setText(ProjectColumn::Hours, QStringLiteral("1E2"));
+    EXPECT_EQ(cur().number(ProjectColumn::Hours), 100.0);
+    table->setText(ProjectColumn::Hours, QStringLiteral(""));
+    EXPECT_TRUE(cur().isNull(ProjectColumn::Hours));
+    EXPECT_THROW(table->setNumber(ProjectColumn::Hours, std::numeric_limits<double>::infinity()), DataSetError);
     for (const char* bad : {"1.2.3", "-", "E", "abc", "1e"})
-        EXPECT_EQ(errorOf([&] { f("HOURS").setAsString(QString::fromLatin1(bad)); }),
+        EXPECT_EQ(errorOf([&] { table->setText(ProjectColumn::Hours, QString::fromLatin1(bad)); }),
                   QStringLiteral("\"%1\" is not a valid float").arg(QString::fromLatin1(bad)));
-    table->post();
+    table->submit();
     table->close();
-    table->open();
-    EXPECT_EQ(f("PRIORITY").asInteger(), 2);
-    EXPECT_EQ(f("STRESS").asInteger(), 32767);
+    open();
+    EXPECT_EQ(cur().integer(ProjectColumn::Priority), 2);
+    EXPECT_EQ(cur().integer(ProjectColumn::Stress), 32767);
 }
 
-TEST_F(ProjectTableTest, FieldsAreFoundByNameInTheirOrder)
+TEST(ProjectColumns, AreDeclaredOnceInTheRecordsOrder)
 {
     QStringList names;
-    for (const auto& field : table->fields())
-        names << field->fieldName();
+    for (const ProjectColumnSpec& spec : kProjectColumns)
+        names << QString::fromLatin1(spec.name);
     EXPECT_EQ(names, (QStringList{QStringLiteral("PRIORITY"), QStringLiteral("TITLE"), QStringLiteral("COMPL"),
                                   QStringLiteral("STRESS"), QStringLiteral("NOTES"), QStringLiteral("ID"),
                                   QStringLiteral("PRIORITY_NAME"), QStringLiteral("HOURS")}));
-    EXPECT_EQ(&table->fieldByName(QStringLiteral("hours")), &f("HOURS"));
-    EXPECT_TRUE(f("PRIORITY_NAME").isCalculated());
-    EXPECT_EQ(f("TITLE").size(), 100);
-    EXPECT_EQ(f("PRIORITY").kind(), FieldKind::SmallInt);
-    EXPECT_THROW(table->fieldByName(QStringLiteral("NOPE")), DataSetError);
+    for (const ProjectColumnSpec& spec : kProjectColumns)
+        EXPECT_EQ(&columnSpec(spec.column), &spec);
+    EXPECT_TRUE(columnSpec(ProjectColumn::PriorityName).calculated);
+    EXPECT_EQ(columnSpec(ProjectColumn::Title).size, 100);
+    EXPECT_EQ(columnSpec(ProjectColumn::Priority).kind, ColumnKind::SmallInt);
+    // The files the program's tools write carry the same names.
+    QStringList fileNames;
+    for (const dbf::Column& c : projectTableColumns())
+        fileNames << QString::fromLatin1(c.name);
+    names.removeAll(QStringLiteral("PRIORITY_NAME"));
+    EXPECT_EQ(fileNames, names);
 }
 
-// ---- walk, locate, delete, empty ---------------------------------------------------
+// ---- rows, search, delete, empty ---------------------------------------------------
 
-TEST_F(ProjectTableTest, WalkEndsOnTheLastRecord)
+TEST_F(ProjectTableTest, ReadsByRowMoveNothing)
 {
-    table->open();
-    addTitles({"a", "b", "c"});
-    table->first();
-    EXPECT_FALSE(table->eof());
-    table->next();
-    table->next();
-    EXPECT_FALSE(table->eof());
-    table->next();
-    EXPECT_TRUE(table->eof());
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("c"));
-    EXPECT_EQ(table->recNo(), 2);
-    table->next();
-    EXPECT_TRUE(table->eof());
+    open();
+    addProject(2, QStringLiteral("a"), 7.26);
+    addProject(3, QStringLiteral("b"), 8);
+    addProject(1, QStringLiteral("c"), 12.25);
+    table->setCurrentRow(0);
+    EXPECT_EQ(table->record(1).text(ProjectColumn::PriorityName), QStringLiteral("Low"));
+    EXPECT_EQ(table->record(2).displayText(ProjectColumn::Hours), QStringLiteral("12.3"));
+    EXPECT_EQ(table->record(2).number(ProjectColumn::Hours), 12.25);
+    EXPECT_EQ(table->record(0).text(ProjectColumn::Title), QStringLiteral("a"));
+    EXPECT_FALSE(table->record(7).exists());
+    EXPECT_EQ(table->record(7).text(ProjectColumn::Title), QString());
+    EXPECT_EQ(table->record(-1).integer(ProjectColumn::Priority), 0);
+    EXPECT_EQ(table->currentRow(), 0);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("a"));
+    EXPECT_EQ(cur().text(ProjectColumn::PriorityName), QStringLiteral("Medium"));
 }
 
-TEST_F(ProjectTableTest, LocateIsExactAndFindsTheFirstMatch)
+TEST_F(ProjectTableTest, FindRowIsExactAndFindsTheFirstMatch)
 {
-    table->open();
+    open();
     const QString a = addProject(1, QStringLiteral("a"));
     addProject(1, QStringLiteral("b"));
     table->append();
-    f("TITLE").setAsString(QStringLiteral("dup"));
-    f("ID").setAsString(a); // nothing makes identifiers unique
-    table->post();
+    table->setText(ProjectColumn::Title, QStringLiteral("dup"));
+    table->setText(ProjectColumn::Id, a); // nothing makes identifiers unique
+    table->submit();
     const QString c = addProject(1, QStringLiteral("c"));
 
-    EXPECT_TRUE(table->locate(QStringLiteral("ID"), a));
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("a"));
-    EXPECT_FALSE(table->eof());
-
-    EXPECT_TRUE(table->locate(QStringLiteral("ID"), c));
-    EXPECT_EQ(table->recNo(), 3);
-    // Lower case, a prefix, trailing blanks: no match, current record unchanged.
-    for (const QString& miss : {a.toLower(), a.left(37), a + QLatin1Char(' '), QString(), QStringLiteral("{nothing}")}) {
-        EXPECT_FALSE(table->locate(QStringLiteral("ID"), miss));
-        EXPECT_EQ(table->recNo(), 3);
-    }
-    // Other columns too, case-sensitively.
-    EXPECT_TRUE(table->locate(QStringLiteral("TITLE"), QStringLiteral("b")));
-    EXPECT_EQ(table->recNo(), 1);
-    EXPECT_FALSE(table->locate(QStringLiteral("TITLE"), QStringLiteral("B")));
-    EXPECT_TRUE(table->locate(QStringLiteral("PRIORITY_NAME"), QStringLiteral("High")));
-    EXPECT_EQ(table->recNo(), 0);
+    EXPECT_EQ(table->findRow(ProjectColumn::Id, a), 0);
+    EXPECT_EQ(table->findRow(ProjectColumn::Id, c), 3);
+    table->setCurrentRow(3);
+    // Lower case, a prefix, trailing blanks: no match.
+    for (const QString& miss : {a.toLower(), a.left(37), a + QLatin1Char(' '), QString(), QStringLiteral("{nothing}")})
+        EXPECT_EQ(table->findRow(ProjectColumn::Id, miss), -1);
+    // Other columns too, case-sensitively; finding moves nothing.
+    EXPECT_EQ(table->findRow(ProjectColumn::Title, QStringLiteral("b")), 1);
+    EXPECT_EQ(table->findRow(ProjectColumn::Title, QStringLiteral("B")), -1);
+    EXPECT_EQ(table->findRow(ProjectColumn::PriorityName, QStringLiteral("High")), 0);
+    EXPECT_EQ(table->currentRow(), 3);
 }
 
 // A search remembers what it learnt about the column; every later change of the
 // table must still be found.
-TEST_F(ProjectTableTest, LocateFollowsEveryChangeOfTheSearchedColumn)
+TEST_F(ProjectTableTest, FindRowFollowsEveryChangeOfTheSearchedColumn)
 {
-    table->open();
+    open();
     const QString a = addProject(1, QStringLiteral("a"));
     const QString b = addProject(1, QStringLiteral("b"));
-    ASSERT_TRUE(table->locate(QStringLiteral("ID"), a));
+    ASSERT_EQ(table->findRow(ProjectColumn::Id, a), 0);
 
     const QString c = addProject(1, QStringLiteral("c"));
-    EXPECT_TRUE(table->locate(QStringLiteral("ID"), c));
-    EXPECT_EQ(table->recNo(), 2);
+    EXPECT_EQ(table->findRow(ProjectColumn::Id, c), 2);
 
     // An identifier rewritten in place: the new one is found, the old one is gone.
-    ASSERT_TRUE(table->locate(QStringLiteral("ID"), b));
-    table->edit();
-    f("ID").setAsString(QStringLiteral("{rewritten}"));
-    table->post();
-    EXPECT_FALSE(table->locate(QStringLiteral("ID"), b));
-    EXPECT_TRUE(table->locate(QStringLiteral("ID"), QStringLiteral("{rewritten}")));
-    EXPECT_EQ(table->recNo(), 1);
+    table->setCurrentRow(table->findRow(ProjectColumn::Id, b));
+    table->beginChange();
+    table->setText(ProjectColumn::Id, QStringLiteral("{rewritten}"));
+    table->submit();
+    EXPECT_EQ(table->findRow(ProjectColumn::Id, b), -1);
+    EXPECT_EQ(table->findRow(ProjectColumn::Id, QStringLiteral("{rewritten}")), 1);
     // A title searched for the first time after the changes, then changed itself.
-    EXPECT_TRUE(table->locate(QStringLiteral("TITLE"), QStringLiteral("c")));
-    table->edit();
-    f("TITLE").setAsString(QStringLiteral("c2"));
-    table->post();
-    EXPECT_FALSE(table->locate(QStringLiteral("TITLE"), QStringLiteral("c")));
-    EXPECT_TRUE(table->locate(QStringLiteral("TITLE"), QStringLiteral("c2")));
+    table->setCurrentRow(table->findRow(ProjectColumn::Title, QStringLiteral("c")));
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QStringLiteral("c2"));
+    table->submit();
+    EXPECT_EQ(table->findRow(ProjectColumn::Title, QStringLiteral("c")), -1);
+    EXPECT_EQ(table->findRow(ProjectColumn::Title, QStringLiteral("c2")), 2);
 
-    // A cancelled edit leaves the stored value searchable.
-    table->edit();
-    f("TITLE").setAsString(QStringLiteral("never stored"));
-    table->cancel();
-    EXPECT_FALSE(table->locate(QStringLiteral("TITLE"), QStringLiteral("never stored")));
-    EXPECT_TRUE(table->locate(QStringLiteral("TITLE"), QStringLiteral("c2")));
+    // A reverted change leaves the stored value searchable.
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QStringLiteral("never stored"));
+    table->revert();
+    EXPECT_EQ(table->findRow(ProjectColumn::Title, QStringLiteral("never stored")), -1);
+    EXPECT_EQ(table->findRow(ProjectColumn::Title, QStringLiteral("c2")), 2);
 
-    table->emptyTable();
-    EXPECT_FALSE(table->locate(QStringLiteral("ID"), a));
+    table->removeAll();
+    EXPECT_EQ(table->findRow(ProjectColumn::Id, a), -1);
     table->close();
-    table->open();
+    open();
     const QString d = addProject(1, QStringLiteral("d"));
-    EXPECT_FALSE(table->locate(QStringLiteral("ID"), a));
-    EXPECT_TRUE(table->locate(QStringLiteral("ID"), d));
+    EXPECT_EQ(table->findRow(ProjectColumn::Id, a), -1);
+    EXPECT_EQ(table->findRow(ProjectColumn::Id, d), 0);
 
-    // Another dataset on the same file finds what this one wrote.
+    // Another table on the same file finds what this one wrote.
     table->close();
     auto other = makeTable();
-    other->open();
-    EXPECT_TRUE(other->locate(QStringLiteral("ID"), d));
+    other->open(path);
+    EXPECT_EQ(other->findRow(ProjectColumn::Id, d), 0);
 }
 
 TEST_F(ProjectTableTest, DeleteMarksTheRecordAndMovesToTheNext)
 {
-    table->open();
+    open();
     const QString idB = [&] {
         addTitles({"a"});
         return addProject(1, QStringLiteral("b"));
     }();
     addTitles({"c"});
-    int afterDelete = 0;
-    table->afterDelete = [&](DataSet& t) {
-        ++afterDelete;
-        EXPECT_EQ(t.state(), DataSetState::dsBrowse);
-    };
-    table->setRecNo(1);
-    table->deleteRecord();
-    EXPECT_EQ(afterDelete, 1);
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("c")); // the following one
-    table->deleteRecord();
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("a")); // the last gone: the one before
-    EXPECT_FALSE(table->locate(QStringLiteral("ID"), idB));
+    int deleted = 0;
+    QObject::connect(table.get(), &ProjectTable::rowDeleted, [&] {
+        ++deleted;
+        EXPECT_EQ(table->pending(), ProjectTable::Pending::None);
+    });
+    table->setCurrentRow(1);
+    table->removeCurrentRow();
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("c")); // the following one
+    table->removeCurrentRow();
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("a")); // the last gone: the one before
+    EXPECT_EQ(table->findRow(ProjectColumn::Id, idB), -1);
     EXPECT_EQ(walkTitles(), QStringList{QStringLiteral("a")});
 
     // The records stay in the file, marked.
@@ -709,165 +717,147 @@ TEST_F(ProjectTableTest, DeleteMarksTheRecordAndMovesToTheNext)
     EXPECT_EQ(bytes[h + r], '*');
     EXPECT_EQ(bytes[h + 2 * r], '*');
 
-    table->deleteRecord();
+    table->removeCurrentRow();
     EXPECT_TRUE(table->isEmpty());
-    EXPECT_EQ(table->recNo(), -1);
-    EXPECT_EQ(errorOf([&] { table->deleteRecord(); }), QStringLiteral("Cannot perform this operation on an empty dataset"));
-    EXPECT_EQ(afterDelete, 3);
+    EXPECT_EQ(table->currentRow(), -1);
+    EXPECT_EQ(errorOf([&] { table->removeCurrentRow(); }), QStringLiteral("Cannot perform this operation on an empty dataset"));
+    EXPECT_EQ(deleted, 3);
     table->close();
-    table->open();
+    open();
     EXPECT_TRUE(table->isEmpty());
     EXPECT_EQ(readFileBytes(path).size(), h + 3 * r + 1);
 }
 
 TEST_F(ProjectTableTest, DeleteWhileInsertingDropsTheNewRecord)
 {
-    table->open();
+    open();
     addTitles({"a"});
-    int afterDelete = 0;
-    table->afterDelete = [&](DataSet&) { ++afterDelete; };
+    const EventCounts events(*table);
     table->append();
-    table->deleteRecord();
-    EXPECT_EQ(afterDelete, 0);
-    EXPECT_EQ(table->state(), DataSetState::dsBrowse);
-    EXPECT_EQ(table->recordCount(), 1);
+    table->removeCurrentRow();
+    EXPECT_EQ(events.deleted, 0);
+    EXPECT_EQ(table->pending(), ProjectTable::Pending::None);
+    EXPECT_EQ(table->rowCount(), 1);
 }
 
-TEST_F(ProjectTableTest, DeleteWhileEditingDiscardsTheEdit)
+TEST_F(ProjectTableTest, DeleteWhileChangingDiscardsTheChange)
 {
-    table->open();
+    open();
     addTitles({"a", "b"});
-    table->first();
-    table->edit();
-    f("TITLE").setAsString(QStringLiteral("changed"));
-    table->deleteRecord();
-    EXPECT_EQ(table->state(), DataSetState::dsBrowse);
+    table->setCurrentRow(0);
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QStringLiteral("changed"));
+    table->removeCurrentRow();
+    EXPECT_EQ(table->pending(), ProjectTable::Pending::None);
     EXPECT_EQ(walkTitles(), QStringList{QStringLiteral("b")});
 }
 
 TEST_F(ProjectTableTest, EmptyingCutsTheFileBackToItsHeader)
 {
-    table->open();
+    open();
     addTitles({"a", "b", "c"});
-    table->first();
-    table->deleteRecord();
-    int events = 0;
-    table->afterOpen = table->afterPost = table->afterDelete = [&](DataSet&) { ++events; };
-    table->emptyTable();
-    EXPECT_EQ(events, 0);
+    table->setCurrentRow(0);
+    table->removeCurrentRow();
+    const EventCounts events(*table);
+    table->removeAll();
+    EXPECT_EQ(events.opened + events.submitted + events.deleted, 0);
     const QByteArray bytes = readFileBytes(path);
     EXPECT_EQ(headerCount(bytes), 0u);
     EXPECT_EQ(bytes.size(), headerLength(bytes));
     table->close();
-    table->open();
-    EXPECT_EQ(events, 1);
+    open();
+    EXPECT_EQ(events.opened, 1);
     EXPECT_TRUE(table->isEmpty());
-    table->first();
-    EXPECT_TRUE(table->eof());
+    EXPECT_EQ(table->storedRowCount(), 0);
     // The emptied table takes new records.
     addTitles({"new"});
     table->close();
-    table->open();
+    open();
     EXPECT_EQ(walkTitles(), QStringList{QStringLiteral("new")});
 }
 
 TEST_F(ProjectTableTest, EmptyingAnEmptyTableKeepsItsHeader)
 {
     const QByteArray before = readFileBytes(path);
-    table->open();
-    table->emptyTable();
+    open();
+    table->removeAll();
     const QByteArray after = readFileBytes(path);
     EXPECT_EQ(after.left(headerLength(after)).mid(4), before.left(headerLength(before)).mid(4));
     EXPECT_EQ(after.size(), headerLength(after));
 }
 
-// ---- the grid's access ---------------------------------------------------------------
+// ---- the rows the list shows -----------------------------------------------------
 
-TEST_F(ProjectTableTest, RowsForTheGrid)
+TEST_F(ProjectTableTest, RowsOfTheList)
 {
-    table->open();
+    open();
     addProject(2, QStringLiteral("a"), 7.26);
     addProject(3, QStringLiteral("b"), 8);
     addProject(1, QStringLiteral("c"), 12.25);
-    table->setRecNo(0);
-    EXPECT_EQ(table->recNo(), 0);
-    EXPECT_EQ(table->recordCount(), 3);
-    EXPECT_EQ(table->displayTextAt(1, QStringLiteral("PRIORITY_NAME")), QStringLiteral("Low"));
-    EXPECT_EQ(table->displayTextAt(2, QStringLiteral("HOURS")), QStringLiteral("12.3"));
-    EXPECT_EQ(table->displayTextAt(0, QStringLiteral("TITLE")), QStringLiteral("a"));
-    EXPECT_EQ(table->displayTextAt(7, QStringLiteral("TITLE")), QString());
-    EXPECT_EQ(table->displayTextAt(0, QStringLiteral("NOPE")), QString());
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("a")); // reading rows moved nothing
-    EXPECT_EQ(f("PRIORITY_NAME").asString(), QStringLiteral("Medium"));
+    table->setCurrentRow(0);
+    EXPECT_EQ(table->rowCount(), 3);
 
-    table->edit();
-    f("TITLE").setAsString(QStringLiteral("edited"));
-    EXPECT_EQ(table->displayTextAt(0, QStringLiteral("TITLE")), QStringLiteral("edited"));
-    table->cancel();
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QStringLiteral("edited"));
+    EXPECT_EQ(table->pendingRecord().displayText(ProjectColumn::Title), QStringLiteral("edited"));
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("edited"));
+    table->revert();
 
     table->append();
-    EXPECT_EQ(table->recordCount(), 4);
-    EXPECT_EQ(table->recNo(), 3);
-    EXPECT_EQ(table->displayTextAt(3, QStringLiteral("HOURS")), QStringLiteral("8.0"));
-    EXPECT_EQ(table->displayTextAt(3, QStringLiteral("PRIORITY_NAME")), QStringLiteral("High"));
-    table->setRecNo(1); // leaves the untouched new record
-    EXPECT_EQ(table->recordCount(), 3);
-    EXPECT_EQ(table->recNo(), 1);
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("b"));
-    table->setRecNo(-1);
-    table->setRecNo(99);
-    EXPECT_EQ(table->recNo(), 1);
+    EXPECT_EQ(table->rowCount(), 4);
+    EXPECT_EQ(table->storedRowCount(), 3);
+    EXPECT_EQ(table->currentRow(), 3);
+    EXPECT_EQ(table->pendingRow(), 3);
+    EXPECT_EQ(table->pendingRecord().displayText(ProjectColumn::Hours), QStringLiteral("8.0"));
+    EXPECT_EQ(table->pendingRecord().displayText(ProjectColumn::PriorityName), QStringLiteral("High"));
+    EXPECT_FALSE(table->record(3).exists()); // not stored yet
+    table->setCurrentRow(1); // leaves the untouched new record
+    EXPECT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->currentRow(), 1);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("b"));
+    table->setCurrentRow(-1);
+    table->setCurrentRow(99);
+    EXPECT_EQ(table->currentRow(), 1);
 }
 
-// ---- file path and table name ------------------------------------------------------
+// ---- the table's path ----------------------------------------------------------------
 
-TEST(DataSetPaths, FolderAndTableNameFollowTheTableComponent)
+TEST(ProjectTablePaths, RelativePathsAreTakenFromTheBaseFolder)
 {
     QTemporaryDir program;
     const QString programFolder = program.path() + QLatin1Char('/');
-    // The program folder is process-wide: no program folder again after the test,
-    // also when an assertion ends it early.
-    struct NoProgramFolderAfterwards {
-        ~NoProgramFolderAfterwards() { DataSet::setDefaultFolder(QString()); }
+    // The base folder is process-wide: none again after the test, also when an
+    // assertion ends it early.
+    struct NoBaseFolderAfterwards {
+        ~NoBaseFolderAfterwards() { ProjectTable::setBaseFolder(QString()); }
     } const resetFolder;
-    DataSet::setDefaultFolder(programFolder);
-    DataSet t;
+    ProjectTable::setBaseFolder(programFolder);
+    ProjectTable t;
 
-    t.setFilePath(QString());
-    EXPECT_EQ(t.filePath(), QString());
-    EXPECT_EQ(t.filePathFull(), programFolder);
-
-    t.setTableName(QStringLiteral("/some/where/portfolio.dbf"));
-    EXPECT_EQ(t.tableName(), QStringLiteral("portfolio.dbf"));
-    EXPECT_EQ(t.filePath(), QStringLiteral("/some/where/"));
-    EXPECT_EQ(t.tablePath(), QStringLiteral("/some/where/portfolio.dbf"));
+    EXPECT_EQ(t.path(), programFolder);
+    t.setPath(QStringLiteral("/some/where/portfolio.dbf"));
+    EXPECT_EQ(t.path(), QStringLiteral("/some/where/portfolio.dbf"));
 
     // A full path stays as given, character for character.
-    t.setTableName(QStringLiteral("/a/./b/../c.dbf"));
-    EXPECT_EQ(t.tablePath(), QStringLiteral("/a/./b/../c.dbf"));
+    t.setPath(QStringLiteral("/a/./b/../c.dbf"));
+    EXPECT_EQ(t.path(), QStringLiteral("/a/./b/../c.dbf"));
 
-    // A name alone keeps the folder.
-    t.setTableName(QStringLiteral("other.dbf"));
-    EXPECT_EQ(t.tablePath(), QStringLiteral("/a/./b/../other.dbf"));
+    // A name alone and a relative folder are taken against the base folder.
+    t.setPath(QStringLiteral("other.dbf"));
+    EXPECT_EQ(t.path(), programFolder + QStringLiteral("other.dbf"));
+    t.setPath(QStringLiteral("sub/../data/x.dbf"));
+    EXPECT_EQ(t.path(), programFolder + QStringLiteral("data/x.dbf"));
 
-    // A relative folder is taken against the program folder.
-    t.setFilePath(QString());
-    t.setTableName(QStringLiteral("sub/../data/x.dbf"));
-    EXPECT_EQ(t.filePath(), QStringLiteral("sub/../data/"));
-    EXPECT_EQ(t.tablePath(), programFolder + QStringLiteral("data/x.dbf"));
-
-    // With no program folder, the working directory.
-    DataSet::setDefaultFolder(QString());
-    t.setFilePath(QString());
-    EXPECT_EQ(t.filePathFull(), QDir::currentPath() + QLatin1Char('/'));
+    // With no base folder, the working directory.
+    ProjectTable::setBaseFolder(QString());
+    EXPECT_EQ(ProjectTable::resolvedPath(QStringLiteral("x.dbf")), QDir::currentPath() + QStringLiteral("/x.dbf"));
 }
 
-TEST_F(ProjectTableTest, FolderAndNameChangeOnlyWhileClosed)
+TEST_F(ProjectTableTest, PathChangesOnlyWhileClosed)
 {
-    table->open();
-    EXPECT_THROW(table->setTableName(QStringLiteral("x.dbf")), DataSetError);
-    EXPECT_THROW(table->setFilePath(QString()), DataSetError);
-    EXPECT_EQ(table->tablePath(), path);
+    open();
+    EXPECT_THROW(table->setPath(QStringLiteral("x.dbf")), DataSetError);
+    EXPECT_EQ(table->path(), path);
 }
 
 } // namespace

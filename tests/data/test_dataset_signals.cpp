@@ -1,17 +1,23 @@
-// The signals that the grid and the bound controls follow.
+// The signals that the list model follows: which rows changed, and how.
 #include "data_fixture.h"
 
 namespace {
 
-class DataSetSignalsTest : public ProjectTableTest {
+class ProjectTableSignalsTest : public ProjectTableTest {
 protected:
     void SetUp() override
     {
         ProjectTableTest::SetUp();
-        QObject::connect(table.get(), &DataSet::stateChanged, [this] { log << QStringLiteral("state"); });
-        QObject::connect(table.get(), &DataSet::currentChanged, [this] { log << QStringLiteral("current"); });
-        QObject::connect(table.get(), &DataSet::recordsChanged, [this] { log << QStringLiteral("records"); });
-        QObject::connect(table.get(), &DataSet::fieldChanged, [this](const QString& name) { log << QStringLiteral("field:") + name; });
+        ProjectTable* t = table.get();
+        QObject::connect(t, &ProjectTable::rowsReset, [this] { log << QStringLiteral("reset"); });
+        QObject::connect(t, &ProjectTable::rowInserted, [this](int row) { log << QStringLiteral("inserted:%1").arg(row); });
+        QObject::connect(t, &ProjectTable::rowRemoved, [this](int row) { log << QStringLiteral("removed:%1").arg(row); });
+        QObject::connect(t, &ProjectTable::rowChanged, [this](int row) { log << QStringLiteral("changed:%1").arg(row); });
+        QObject::connect(t, &ProjectTable::pendingChanged, [this] { log << QStringLiteral("pending"); });
+        QObject::connect(t, &ProjectTable::currentRowChanged, [this](int row) { log << QStringLiteral("current:%1").arg(row); });
+        QObject::connect(t, &ProjectTable::opened, [this] { log << QStringLiteral("opened"); });
+        QObject::connect(t, &ProjectTable::submitted, [this] { log << QStringLiteral("submitted"); });
+        QObject::connect(t, &ProjectTable::rowDeleted, [this] { log << QStringLiteral("deleted"); });
     }
 
     // The signals since the last call.
@@ -22,118 +28,115 @@ protected:
         return result;
     }
 
+    static QStringList list(std::initializer_list<const char*> entries)
+    {
+        QStringList result;
+        for (const char* e : entries)
+            result << QString::fromLatin1(e);
+        return result;
+    }
+
     QStringList log;
 };
 
-bool contains(const QStringList& list, const char* entry)
+TEST_F(ProjectTableSignalsTest, OpenAndCloseResetTheRows)
 {
-    return list.contains(QString::fromLatin1(entry));
-}
-
-TEST_F(DataSetSignalsTest, OpenAndCloseAnnounceStateRowsAndCurrent)
-{
-    QStringList duringAfterOpen;
-    table->afterOpen = [&](DataSet&) { duringAfterOpen = log; };
-    table->open();
-    // Everything is announced before the handler walks the table.
-    EXPECT_TRUE(contains(duringAfterOpen, "state"));
-    EXPECT_TRUE(contains(duringAfterOpen, "records"));
-    EXPECT_TRUE(contains(duringAfterOpen, "current"));
-    take();
+    addTitles({});
+    open();
+    EXPECT_EQ(take(), list({"reset", "current:-1", "opened"}));
+    addTitles({"a"});
     table->close();
-    const QStringList closed = take();
-    EXPECT_TRUE(contains(closed, "state"));
-    EXPECT_TRUE(contains(closed, "records"));
+    take();
+    open();
+    // Everything is announced before the program's event.
+    EXPECT_EQ(take(), list({"reset", "current:0", "opened"}));
+    table->close();
+    EXPECT_EQ(take(), list({"reset", "current:-1"}));
 }
 
-TEST_F(DataSetSignalsTest, AppendAnnouncesTheNewRowOnceItHoldsItsDefaults)
+TEST_F(ProjectTableSignalsTest, AppendAnnouncesTheNewRowOnceItHoldsItsDefaults)
 {
-    table->open();
+    open();
+    addTitles({"a"});
     take();
     table->append();
-    const QStringList appended = take();
-    EXPECT_TRUE(contains(appended, "state"));
-    EXPECT_TRUE(contains(appended, "records"));
-    EXPECT_TRUE(contains(appended, "current"));
-    for (const QString& entry : appended)
-        EXPECT_FALSE(entry.startsWith(QLatin1String("field:"))) << entry.toStdString();
+    EXPECT_EQ(take(), list({"inserted:1", "pending", "current:1"}));
 }
 
-TEST_F(DataSetSignalsTest, WritesAnnounceTheColumnAndTheRecomputedName)
+TEST_F(ProjectTableSignalsTest, WritesAnnounceThePendingRow)
 {
-    table->open();
+    open();
     table->append();
     take();
-    f("PRIORITY").setAsInteger(3);
-    EXPECT_EQ(take(), (QStringList{QStringLiteral("field:PRIORITY"), QStringLiteral("field:PRIORITY_NAME")}));
-    f("TITLE").setAsString(QStringLiteral("x"));
-    EXPECT_EQ(take(), QStringList{QStringLiteral("field:TITLE")});
+    table->setInteger(ProjectColumn::Priority, 3);
+    EXPECT_EQ(take(), list({"changed:0"}));
+    table->setText(ProjectColumn::Title, QStringLiteral("x"));
+    EXPECT_EQ(take(), list({"changed:0"}));
     // A failed write announces nothing.
-    EXPECT_THROW(f("HOURS").setAsString(QStringLiteral("x")), DataSetError);
+    EXPECT_THROW(table->setText(ProjectColumn::Hours, QStringLiteral("x")), DataSetError);
     EXPECT_TRUE(take().isEmpty());
 }
 
-TEST_F(DataSetSignalsTest, PostCancelAndEditAnnounceTheirChanges)
+TEST_F(ProjectTableSignalsTest, OneChangeAndSubmitOfARowAnnouncesThatRowOnly)
 {
-    table->open();
+    open();
+    addTitles({"a", "b", "c"});
+    table->setCurrentRow(0);
+    take();
+    table->beginChange();
+    EXPECT_EQ(take(), list({"pending"}));
+    table->setText(ProjectColumn::Title, QStringLiteral("A"));
+    table->submit();
+    EXPECT_EQ(take(), list({"changed:0", "changed:0", "pending", "submitted"}));
+}
+
+TEST_F(ProjectTableSignalsTest, SubmitAndRevertAnnounceTheirChanges)
+{
+    open();
     table->append();
     take();
-    table->post();
-    QStringList posted = take();
-    EXPECT_TRUE(contains(posted, "state"));
-    EXPECT_TRUE(contains(posted, "records"));
+    table->submit();
+    EXPECT_EQ(take(), list({"changed:0", "pending", "submitted"}));
 
-    table->edit();
-    EXPECT_EQ(take(), QStringList{QStringLiteral("state")});
-    f("TITLE").setAsString(QStringLiteral("y"));
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QStringLiteral("y"));
     take();
-    table->cancel();
-    QStringList cancelled = take();
-    EXPECT_TRUE(contains(cancelled, "state"));
-    EXPECT_TRUE(contains(cancelled, "records")); // the row shows its stored values again
+    table->revert();
+    EXPECT_EQ(take(), list({"changed:0", "pending"})); // the row shows its stored values again
 
     table->append();
     take();
-    table->cancel();
-    cancelled = take();
-    EXPECT_TRUE(contains(cancelled, "records")); // the new row is gone
-    EXPECT_TRUE(contains(cancelled, "current"));
+    table->revert();
+    EXPECT_EQ(take(), list({"removed:1", "pending", "current:0"})); // the new row is gone
 }
 
-TEST_F(DataSetSignalsTest, MovesAnnounceTheCurrentRecordOnlyWhenItChanges)
+TEST_F(ProjectTableSignalsTest, MovesAnnounceTheCurrentRowOnlyWhenItChanges)
 {
-    table->open();
+    open();
     addTitles({"a", "b"});
     take();
-    table->first();
-    EXPECT_EQ(take(), QStringList{QStringLiteral("current")});
-    table->next();
-    EXPECT_EQ(take(), QStringList{QStringLiteral("current")});
-    table->next(); // past the end: the last stays current
+    table->setCurrentRow(0);
+    EXPECT_EQ(take(), list({"current:0"}));
+    table->setCurrentRow(0);
+    table->setCurrentRow(2);
     EXPECT_TRUE(take().isEmpty());
-    EXPECT_TRUE(table->locate(QStringLiteral("TITLE"), QStringLiteral("a")));
-    EXPECT_EQ(take(), QStringList{QStringLiteral("current")});
-    EXPECT_FALSE(table->locate(QStringLiteral("TITLE"), QStringLiteral("zzz")));
-    EXPECT_TRUE(take().isEmpty());
-    table->setRecNo(1);
-    EXPECT_EQ(take(), QStringList{QStringLiteral("current")});
-    table->setRecNo(1);
-    EXPECT_TRUE(take().isEmpty());
+    EXPECT_EQ(table->findRow(ProjectColumn::Title, QStringLiteral("b")), 1);
+    EXPECT_TRUE(take().isEmpty()); // searching moves nothing
+    table->setCurrentRow(1);
+    EXPECT_EQ(take(), list({"current:1"}));
 }
 
-TEST_F(DataSetSignalsTest, DeleteAndEmptyAnnounceRemovedRows)
+TEST_F(ProjectTableSignalsTest, DeleteAndEmptyAnnounceRemovedRows)
 {
-    table->open();
+    open();
     addTitles({"a", "b"});
+    table->setCurrentRow(0);
     take();
-    table->deleteRecord();
-    QStringList deleted = take();
-    EXPECT_TRUE(contains(deleted, "records"));
-    EXPECT_TRUE(contains(deleted, "current"));
-    table->emptyTable();
-    QStringList emptied = take();
-    EXPECT_TRUE(contains(emptied, "records"));
-    EXPECT_EQ(table->recordCount(), 0);
+    table->removeCurrentRow();
+    EXPECT_EQ(take(), list({"removed:0", "current:0", "deleted"}));
+    table->removeAll();
+    EXPECT_EQ(take(), list({"reset", "current:-1"}));
+    EXPECT_EQ(table->rowCount(), 0);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ namespace {
 // One control of each kind, mapped like the details dialog maps them, in a shown window.
 class BoundControls : public ::testing::Test {
 protected:
-    explicit BoundControls(std::vector<NewRow> rows = {{2, "Alpha", 7.26, "first", 2, 3}, {3, "Beta", 4, "", 1, 1}})
+    explicit BoundControls(std::vector<ProjectRow> rows = {{2, "Alpha", 7.26, "first", 2, 3}, {3, "Beta", 4, "", 1, 1}})
         : data(rows)
     {
         auto* box = new QVBoxLayout(&host);

@@ -52,9 +52,9 @@ void clickRadio(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
-void appendRows(ProjectTable& table, const std::vector<NewRow>& rows)
+void appendRows(ProjectTable& table, const std::vector<ProjectRow>& rows)
 {
-    for (const NewRow& row : rows) {
+    for (const ProjectRow& row : rows) {
         table.append();
         table.setInteger(ProjectColumn::Priority, row.priority.value_or(0));
         table.setText(ProjectColumn::Title, row.title);
@@ -66,7 +66,7 @@ void appendRows(ProjectTable& table, const std::vector<NewRow>& rows)
     }
 }
 
-TableOnDisk::TableOnDisk(const std::vector<NewRow>& rows)
+TableOnDisk::TableOnDisk(const std::vector<ProjectRow>& rows)
 {
     EXPECT_TRUE(m_dir.isValid());
     path = m_dir.filePath(QStringLiteral("projects.dbf"));

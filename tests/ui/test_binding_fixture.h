@@ -39,7 +39,7 @@ struct StoredRow {
 std::ostream& operator<<(std::ostream& out, const StoredRow& row);
 
 // A record to put into a new table (HOURS as a double).
-using NewRow = testing_support::ProjectRow;
+using testing_support::ProjectRow;
 
 // Creates an empty project table file.
 void createTableFile(const QString& path);
@@ -48,7 +48,7 @@ std::vector<StoredRow> readStoredRows(const QString& path);
 
 class TableOnDisk {
 public:
-    explicit TableOnDisk(const std::vector<NewRow>& rows = {});
+    explicit TableOnDisk(const std::vector<ProjectRow>& rows = {});
     ~TableOnDisk();
 
     ProjectTable table;
@@ -68,6 +68,6 @@ private:
 void clickRadio(QAbstractButton* button);
 
 // Writes the rows into an open table through append and submit.
-void appendRows(ProjectTable& table, const std::vector<NewRow>& rows);
+void appendRows(ProjectTable& table, const std::vector<ProjectRow>& rows);
 
 } // namespace editing_tests

@@ -30,7 +30,7 @@ QByteArray clipboardBytes()
 
 class ClipboardCommand : public ::testing::Test {
 protected:
-    explicit ClipboardCommand(const std::vector<NewRow>& rows) : program(rows)
+    explicit ClipboardCommand(const std::vector<ProjectRow>& rows) : program(rows)
     {
         QApplication::clipboard()->setText(kFormerContent);
     }

@@ -21,11 +21,11 @@ using namespace editing_tests;
 
 namespace {
 
-const std::vector<NewRow> kTwoProjects{{2, "Alpha", 10, "a", 2, 3}, {1, "Beta", 6, "", 1, 1}};
+const std::vector<ProjectRow> kTwoProjects{{2, "Alpha", 10, "a", 2, 3}, {1, "Beta", 6, "", 1, 1}};
 
 class Editing : public ::testing::Test {
 protected:
-    explicit Editing(const std::vector<NewRow>& rows = kTwoProjects) : program(rows) {}
+    explicit Editing(const std::vector<ProjectRow>& rows = kTwoProjects) : program(rows) {}
 
     void focusGrid()
     {

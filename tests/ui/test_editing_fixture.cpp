@@ -28,7 +28,7 @@ private:
     ProgramFixture& m_fixture;
 };
 
-ProgramFixture::ProgramFixture(const std::vector<NewRow>& rows)
+ProgramFixture::ProgramFixture(const std::vector<ProjectRow>& rows)
 {
     EXPECT_TRUE(m_dir.isValid());
     m_folder = m_dir.path() + QLatin1Char('/');

@@ -25,7 +25,7 @@ namespace editing_tests {
 
 class ProgramFixture {
 public:
-    explicit ProgramFixture(const std::vector<NewRow>& rows);
+    explicit ProgramFixture(const std::vector<ProjectRow>& rows);
     ~ProgramFixture();
 
     MainWindow& main() { return *m_window; }

@@ -23,7 +23,7 @@ namespace {
 
 class GridOverTable : public ::testing::Test {
 protected:
-    explicit GridOverTable(std::vector<NewRow> rows = {{1, "Alpha", 7.26, "a note", 2, 3},
+    explicit GridOverTable(std::vector<ProjectRow> rows = {{1, "Alpha", 7.26, "a note", 2, 3},
                                                        {2, "Beta", 4, "", 1, 1},
                                                        {3, "Gamma", 0, "g", 3, 2},
                                                        {9, "Odd", -1.5, "", 1, 1}})
@@ -247,7 +247,7 @@ TEST_F(SmallGrid, NewRecordWithChangesSurvivesTheFocusLeaving)
 
 TEST(GridWalk, ACopyToTheClipboardMovesTheGridOnce)
 {
-    std::vector<NewRow> rows(120);
+    std::vector<ProjectRow> rows(120);
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i].title = QString::number(i);
     ProgramFixture program(rows);

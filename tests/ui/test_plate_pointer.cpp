@@ -16,11 +16,11 @@ using namespace editing_tests;
 namespace {
 
 // High 20 h, Medium 10 h, Low 0 h (a strip of no height) on a 40-hour period.
-const std::vector<NewRow> kPlateProjects{{1, "Big", 20, "", 1, 1}, {2, "Mid", 10, "", 1, 1}, {3, "Zero", 0, "", 1, 1}};
+const std::vector<ProjectRow> kPlateProjects{{1, "Big", 20, "", 1, 1}, {2, "Mid", 10, "", 1, 1}, {3, "Zero", 0, "", 1, 1}};
 
 class PlatePointer : public ::testing::Test {
 protected:
-    explicit PlatePointer(const std::vector<NewRow>& rows = kPlateProjects) : program(rows)
+    explicit PlatePointer(const std::vector<ProjectRow>& rows = kPlateProjects) : program(rows)
     {
         findByRole(program.main(), role::pages)->setCurrentWidget(findByRole(program.main(), role::plateTab));
         QCoreApplication::processEvents();

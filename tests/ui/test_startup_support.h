@@ -23,7 +23,7 @@
 
 namespace startup_testing {
 
-using ProjectRow = testing_support::ProjectRow;
+using testing_support::ProjectRow;
 
 class StartupTest : public ::testing::Test {
 protected:

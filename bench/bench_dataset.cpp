@@ -1,11 +1,11 @@
-// The project table at 1k, 10k and 100k records: open plus a full walk against a
-// plain sequential read of the same file, a post followed by the recalculation at a
-// fixed table size, the load (open plus recalculation) and a locate of the last
-// identifier. Every operation should grow linearly.
+// The project table at 1k, 10k and 100k records: open plus a pass over every row
+// against a plain sequential read of the same file, a submit followed by the
+// recalculation at a fixed table size, the load (open plus recalculation) and a
+// search for the last identifier. Every operation should grow linearly.
 #include "bench_checksum.h"
 #include "bench_tables.h"
 
-#include "data/dataset.h"
+#include "data/project_table.h"
 #include "plan/project_list_text.h"
 #include "plan/recalc.h"
 
@@ -49,8 +49,8 @@ void BM_Open(benchmark::State& state)
     const QString path = benchTable(int(state.range(0)));
     for (auto _ : state) {
         auto table = benchProjectTable(path);
-        table->open();
-        benchmark::DoNotOptimize(table->recordCount());
+        table->open(path);
+        benchmark::DoNotOptimize(table->rowCount());
         table->close();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -61,17 +61,19 @@ void BM_OpenAndWalk(benchmark::State& state)
     const QString path = benchTable(int(state.range(0)));
     for (auto _ : state) {
         auto table = benchProjectTable(path);
-        table->open();
+        table->open(path);
+        // Every row visited with what the old walk computed for each record read:
+        // its priority name.
         int rows = 0;
-        for (table->first(); !table->eof(); table->next())
-            ++rows;
+        for (int row = 0; row < table->storedRowCount(); ++row)
+            rows += int(table->record(row).text(ProjectColumn::PriorityName).size());
         benchmark::DoNotOptimize(rows);
         table->close();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The walk of the clipboard export: every column of every record. The counter
+// The pass of the clipboard export: every column of every row. The counter
 // "x_plain_read" compares like with like: the mean of these walks over the mean of
 // plain reads of the same file, one after each walk, outside the timing.
 void BM_OpenAndWalkReadingEveryColumn(benchmark::State& state)
@@ -84,10 +86,10 @@ void BM_OpenAndWalkReadingEveryColumn(benchmark::State& state)
     for (auto _ : state) {
         const auto walkStart = std::chrono::steady_clock::now();
         auto table = benchProjectTable(path);
-        table->open();
+        table->open(path);
         double sum = 0;
-        for (table->first(); !table->eof(); table->next())
-            sum += benchReadEveryColumn(*table);
+        for (int row = 0; row < table->storedRowCount(); ++row)
+            sum += benchReadEveryColumn(*table, row);
         checksum = sum;
         table->close();
         walkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
@@ -106,12 +108,13 @@ void BM_OpenAndWalkReadingEveryColumn(benchmark::State& state)
 // The same walk on a table that is already open.
 void BM_WalkOfAnOpenTable(benchmark::State& state)
 {
-    auto table = benchProjectTable(benchTable(int(state.range(0))));
-    table->open();
+    const QString path = benchTable(int(state.range(0)));
+    auto table = benchProjectTable(path);
+    table->open(path);
     for (auto _ : state) {
         double sum = 0;
-        for (table->first(); !table->eof(); table->next())
-            sum += benchReadEveryColumn(*table);
+        for (int row = 0; row < table->storedRowCount(); ++row)
+            sum += benchReadEveryColumn(*table, row);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -129,25 +132,29 @@ void BM_PostAndRecalculation(benchmark::State& state)
     auto table = benchProjectTable(path);
     ProjectList projects;
     PortfolioFigures figures;
-    table->afterPost = [&](DataSet& t) { recalculatePortfolio(t, 40, projects, figures); };
-    table->open();
-    table->first();
+    // As the controller does after a submit: the recalculation, then the last row current.
+    QObject::connect(table.get(), &ProjectTable::submitted, [&] {
+        recalculatePortfolio(*table, 40, projects, figures);
+        table->setCurrentRow(table->storedRowCount() - 1);
+    });
+    table->open(path);
     int round = 0;
     for (auto _ : state) {
-        table->edit();
-        table->fieldByName(QStringLiteral("HOURS")).setAsFloat(++round % 2 ? 7.5 : 2.25);
-        table->post();
+        table->beginChange();
+        table->setNumber(ProjectColumn::Hours, ++round % 2 ? 7.5 : 2.25);
+        table->submit();
     }
     benchmark::DoNotOptimize(figures.totalHours);
-    if (table->recordCount() != state.range(0))
+    if (table->rowCount() != state.range(0))
         state.SkipWithError("the table changed its size");
 }
 
 // The recalculation alone, on an open table.
 void BM_Recalculation(benchmark::State& state)
 {
-    auto table = benchProjectTable(benchTable(int(state.range(0))));
-    table->open();
+    const QString path = benchTable(int(state.range(0)));
+    auto table = benchProjectTable(path);
+    table->open(path);
     ProjectList projects;
     PortfolioFigures figures;
     for (auto _ : state)
@@ -164,8 +171,11 @@ void BM_Load(benchmark::State& state)
     PortfolioFigures figures;
     for (auto _ : state) {
         auto table = benchProjectTable(path);
-        table->afterOpen = [&](DataSet& t) { recalculatePortfolio(t, 40, projects, figures); };
-        table->open();
+        QObject::connect(table.get(), &ProjectTable::opened, [&] {
+            recalculatePortfolio(*table, 40, projects, figures);
+            table->setCurrentRow(table->storedRowCount() - 1);
+        });
+        table->open(path);
         benchmark::DoNotOptimize(figures.totalHours);
         table->close();
     }
@@ -175,26 +185,27 @@ void BM_Load(benchmark::State& state)
 // The clipboard's text of the whole table, on an open table.
 void BM_ClipboardText(benchmark::State& state)
 {
-    auto table = benchProjectTable(benchTable(int(state.range(0))));
-    table->open();
-    const QStringList titles = {QStringLiteral("Priority"), QStringLiteral("Project Title"),
-                                QStringLiteral("Level of Effort (hours)"), QStringLiteral("Complexity Factor"),
-                                QStringLiteral("Stress Level"), QStringLiteral("Notes")};
+    const QString path = benchTable(int(state.range(0)));
+    auto table = benchProjectTable(path);
+    table->open(path);
     for (auto _ : state)
-        benchmark::DoNotOptimize(projectListText(*table, titles).size());
+        benchmark::DoNotOptimize(projectListText(*table).size());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_LocateLastIdentifier(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    auto table = benchProjectTable(benchTable(count));
-    table->open();
+    const QString path = benchTable(count);
+    auto table = benchProjectTable(path);
+    table->open(path);
     const QString last = benchProjectId(count - 1);
     for (auto _ : state) {
-        table->first();
-        if (!table->locate(QStringLiteral("ID"), last))
+        table->setCurrentRow(0);
+        const int row = table->findRow(ProjectColumn::Id, last);
+        if (row < 0)
             state.SkipWithError("not found");
+        table->setCurrentRow(row);
     }
 }
 

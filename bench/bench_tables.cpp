@@ -2,7 +2,7 @@
 
 #include "bench_checksum.h"
 
-#include "data/dataset.h"
+#include "data/project_table.h"
 #include "data/dbf_format.h"
 
 #include <QByteArray>
@@ -83,32 +83,28 @@ QString benchTable(int count)
     return path;
 }
 
-std::unique_ptr<DataSet> benchProjectTable(const QString& path)
+std::unique_ptr<ProjectTable> benchProjectTable(const QString& path)
 {
-    auto table = std::make_unique<DataSet>();
-    setupProjectTable(*table);
-    table->setTableName(path);
+    auto table = std::make_unique<ProjectTable>();
+    table->setPath(path);
     return table;
 }
 
-// Reads every column of the current record, each looked up by name, as the
-// clipboard export does; returns its checksum.
-double benchReadEveryColumn(DataSet& table)
+double benchReadEveryColumn(const ProjectTable& table, int row)
 {
-    return table.fieldByName(QStringLiteral("PRIORITY")).asInteger() +
-        textChecksum(table.fieldByName(QStringLiteral("TITLE")).asString()) +
-        table.fieldByName(QStringLiteral("COMPL")).asInteger() + table.fieldByName(QStringLiteral("STRESS")).asInteger() +
-        textChecksum(table.fieldByName(QStringLiteral("NOTES")).asString()) +
-        textChecksum(table.fieldByName(QStringLiteral("ID")).asString()) +
-        table.fieldByName(QStringLiteral("HOURS")).asFloat();
+    const ProjectRecord r = table.record(row);
+    return r.integer(ProjectColumn::Priority) + textChecksum(r.text(ProjectColumn::Title)) +
+        r.integer(ProjectColumn::Complexity) + r.integer(ProjectColumn::Stress) +
+        textChecksum(r.text(ProjectColumn::Notes)) + textChecksum(r.text(ProjectColumn::Id)) +
+        r.number(ProjectColumn::Hours);
 }
 
 double benchTableChecksum(const QString& path)
 {
     auto table = benchProjectTable(path);
-    table->open();
+    table->open(path);
     double sum = 0;
-    for (table->first(); !table->eof(); table->next())
-        sum += benchReadEveryColumn(*table);
+    for (int row = 0; row < table->storedRowCount(); ++row)
+        sum += benchReadEveryColumn(*table, row);
     return sum;
 }

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class DataSet;
+class ProjectTable;
 
 // Identifier of record `i`.
 QString benchProjectId(int i);
@@ -13,12 +13,11 @@ QString benchProjectId(int i);
 // Path of a table of `count` projects in the run's temporary folder.
 QString benchTable(int count);
 
-// A project table over `path`, set up as the program sets up its own, not open.
-std::unique_ptr<DataSet> benchProjectTable(const QString& path);
+// A project table named `path`, not open.
+std::unique_ptr<ProjectTable> benchProjectTable(const QString& path);
 
-// Reads every column of the current record, each looked up by name as the
-// clipboard export does; returns the record's checksum (bench_checksum.h).
-double benchReadEveryColumn(DataSet& table);
+// Reads every column of a row; returns the record's checksum (bench_checksum.h).
+double benchReadEveryColumn(const ProjectTable& table, int row);
 
 // The checksum of every column of every record of the table at `path`, read by us.
 double benchTableChecksum(const QString& path);

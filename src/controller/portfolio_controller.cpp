@@ -5,31 +5,28 @@
 
 #include "controller/project_table_model.h"
 #include "controller/record_selection_model.h"
-#include "data/dataset.h"
+#include "data/project_table.h"
 #include "plan/project_list_text.h"
 
 PortfolioController::PortfolioController(QObject* parent)
     : QObject(parent),
-      m_table(std::make_unique<DataSet>()),
+      m_table(std::make_unique<ProjectTable>()),
       m_periodText(QString::number(m_state.settings.period))
 {
-    setupProjectTable(*m_table);
     m_model = std::make_unique<ProjectTableModel>(*m_table);
     m_selection = std::make_unique<RecordSelectionModel>(*m_model);
-    // The table's events run inside the operation that raised them; their errors
+    // Connected after the model, so that the list shows the change first. The
+    // recalculation runs inside the operation that raised the signal; its errors
     // pass to the caller of that operation.
-    const auto recalculateAfter = [this](DataSet&) { recalculate(); };
-    m_table->afterOpen = recalculateAfter;
-    m_table->afterPost = recalculateAfter;
-    m_table->afterDelete = recalculateAfter;
+    connect(m_table.get(), &ProjectTable::opened, this, &PortfolioController::recalculate);
+    connect(m_table.get(), &ProjectTable::submitted, this, &PortfolioController::recalculate);
+    connect(m_table.get(), &ProjectTable::rowDeleted, this, &PortfolioController::recalculate);
 }
 
 PortfolioController::~PortfolioController()
 {
     // Nothing the table does while it goes may reach the parts already gone.
-    m_table->afterOpen = nullptr;
-    m_table->afterPost = nullptr;
-    m_table->afterDelete = nullptr;
+    disconnect(m_table.get(), nullptr, this, nullptr);
     m_selection.reset();
     m_model.reset();
 }
@@ -41,12 +38,31 @@ void PortfolioController::recalculate()
     // After the close nothing may reach the list that is gone.
     if (!m_projects)
         return;
-    const ViewHold hold(*this);
+    // The list is let go before anything else: a pending record that cannot be
+    // written, or a closed table, stops the recalculation with the list empty, no
+    // hours, and the other figures as they were.
+    m_projects->clear();
+    m_figures.totalHours = 0.0;
+    m_table->settle();
     m_texts = recalculatePortfolio(*m_table, m_state.settings.period, *m_projects, m_figures);
+    makeLastRowCurrent();
     emit recalculated();
 }
 
-// --- editing the current record ------------------------------------------------------
+void PortfolioController::makeLastRowCurrent()
+{
+    makeRowCurrent(m_table->storedRowCount() - 1);
+}
+
+void PortfolioController::makeRowCurrent(int row)
+{
+    m_table->setCurrentRow(row);
+}
+
+void PortfolioController::settlePendingRecord()
+{
+    m_table->settle();
+}
 
 void PortfolioController::appendProject()
 {
@@ -61,8 +77,7 @@ void PortfolioController::prepareChange()
 
 bool PortfolioController::recordPending() const
 {
-    const DataSetState state = m_table->state();
-    return state == DataSetState::dsEdit || state == DataSetState::dsInsert;
+    return m_table->pending() != ProjectTable::Pending::None;
 }
 
 void PortfolioController::settleRecord(bool accepted)
@@ -70,54 +85,33 @@ void PortfolioController::settleRecord(bool accepted)
     if (!recordPending())
         return;
     if (accepted)
-        m_table->post();
+        m_table->submit();
     else
-        m_table->cancel();
+        m_table->revert();
 }
 
 void PortfolioController::deleteCurrentProject()
 {
     if (!m_table->isEmpty())
-        m_table->deleteRecord();
+        m_table->removeCurrentRow();
 }
 
 bool PortfolioController::makeProjectCurrent(const QString& id)
 {
-    return !id.isEmpty() && m_table->locate(QStringLiteral("ID"), id);
+    if (id.isEmpty() || !m_table->isOpen())
+        return false;
+    m_table->settle();
+    const int row = m_table->findRow(ProjectColumn::Id, id);
+    if (row < 0)
+        return false;
+    m_table->setCurrentRow(row);
+    return true;
 }
 
 QString PortfolioController::listText()
 {
-    const ViewHold hold(*this);
-    return projectListText(*m_table, m_model->columnTitles());
-}
-
-// --- holding the views during walks ------------------------------------------------
-
-PortfolioController::ViewHold::ViewHold(PortfolioController& controller) : m_controller(controller)
-{
-    m_controller.holdViews();
-}
-
-PortfolioController::ViewHold::~ViewHold()
-{
-    m_controller.releaseViews();
-}
-
-void PortfolioController::holdViews()
-{
-    if (m_holds++ == 0)
-        m_signalsWereBlocked = m_table->blockSignals(true);
-}
-
-void PortfolioController::releaseViews()
-{
-    if (--m_holds > 0)
-        return;
-    m_table->blockSignals(m_signalsWereBlocked);
-    if (m_signalsWereBlocked)
-        return;
-    m_model->reload();
-    m_selection->followTable();
-    emit viewsReleased();
+    m_table->settle();
+    const QString text = projectListText(*m_table);
+    makeLastRowCurrent();
+    return text;
 }

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-class DataSet;
+class ProjectTable;
 class ProjectTableModel;
 class RecordSelectionModel;
 
@@ -25,8 +25,8 @@ public:
     explicit PortfolioController(QObject* parent = nullptr);
     ~PortfolioController() override;
 
-    DataSet& table() { return *m_table; }
-    const DataSet& table() const { return *m_table; }
+    ProjectTable& table() { return *m_table; }
+    const ProjectTable& table() const { return *m_table; }
     ProjectTableModel& listModel() { return *m_model; }
     RecordSelectionModel& listSelection() { return *m_selection; }
 
@@ -76,7 +76,10 @@ public:
     void showListPosition(ProjectListPosition position);
 
     // --- the figures and the project list ------------------------------------------
-    // Rebuilds the list and the figures from the table and the settings' period.
+    // Rebuilds the list and the figures from the table and the header's period: a
+    // pending record is settled first, the rows are read, and then the last row is
+    // made current, as the program leaves it after every pass over the rows.
+    // Runs after every open, submit and delete of the table.
     void recalculate();
     // The list from start() to closePortfolio(); null outside that span.
     ProjectList* projects() { return m_projects.get(); }
@@ -85,33 +88,25 @@ public:
     const FigureTexts& figureTexts() const { return m_texts; }
 
     // --- editing the current record --------------------------------------------------
-    // New Project: a new record at the end, in insert state.
+    // New Project: a new record at the end, pending.
     void appendProject();
     // Change Project: on an empty table a new record, otherwise the current one.
     void prepareChange();
     // A record being edited or inserted.
     bool recordPending() const;
-    // Posts a pending record when `accepted`, cancels it otherwise.
+    // Submits a pending record when `accepted`, reverts it otherwise.
     void settleRecord(bool accepted);
     // Deletes the current record; nothing on an empty table.
     void deleteCurrentProject();
     // Makes the record with this identifier current; false when there is none.
     bool makeProjectCurrent(const QString& id);
-    // The project list as tab-separated text (the walk leaves the last record current).
+    // The project list as tab-separated text: a pending record is settled first,
+    // and the last row is current afterwards.
     QString listText();
-
-    // While held, the list model, its selection and bound controls do not follow
-    // the table record by record; they read it again once when the last hold ends.
-    class ViewHold {
-    public:
-        explicit ViewHold(PortfolioController& controller);
-        ~ViewHold();
-        ViewHold(const ViewHold&) = delete;
-        ViewHold& operator=(const ViewHold&) = delete;
-
-    private:
-        PortfolioController& m_controller;
-    };
+    // Settles a pending record (submitted when it holds changes, reverted otherwise).
+    void settlePendingRecord();
+    // Makes `row` current: after a pass over the rows that ended there.
+    void makeRowCurrent(int row);
 
 signals:
     // The controller has set the settings itself (a load, New Portfolio): the boxes
@@ -127,17 +122,14 @@ signals:
     void messageRaised(const QString& text);
     // After every completed recalculation: the figures and the list are new.
     void recalculated();
-    // A hold has ended: views bound to the table read it again.
-    void viewsReleased();
 
 private:
     void tellWhatTheOpenFound();
     void saveTo(const QString& path);
     void announceSettings();
-    void holdViews();
-    void releaseViews();
+    void makeLastRowCurrent();
 
-    std::unique_ptr<DataSet> m_table;
+    std::unique_ptr<ProjectTable> m_table;
     std::unique_ptr<ProjectTableModel> m_model;
     std::unique_ptr<RecordSelectionModel> m_selection;
     PortfolioState m_state;
@@ -146,6 +138,4 @@ private:
     std::unique_ptr<ProjectList> m_projects;
     PortfolioFigures m_figures;
     FigureTexts m_texts;
-    int m_holds = 0;
-    bool m_signalsWereBlocked = false;
 };

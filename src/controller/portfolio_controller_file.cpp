@@ -2,7 +2,7 @@
 // Portfolio and close, and the user's edits of the settings.
 #include "controller/portfolio_controller.h"
 
-#include "data/dataset.h"
+#include "data/project_table.h"
 #include "files/file_replacement.h"
 #include "text/today.h"
 
@@ -62,7 +62,7 @@ void PortfolioController::saveAs(const QString& path)
 // caption and the next save always name the same file.
 void PortfolioController::saveTo(const QString& path)
 {
-    const QString tableBefore = m_table->active() ? m_table->tablePath() : QString();
+    const QString tableBefore = m_table->isOpen() ? m_table->path() : QString();
     PortfolioSettings written = m_state.settings;
     if (m_shownListPosition != ProjectListPosition::None)
         written.listPosition = m_shownListPosition;
@@ -72,7 +72,7 @@ void PortfolioController::saveTo(const QString& path)
     emit portfolioFileCompleted(path);
     // A save under a new name opens the copy of the table (or, with none open, the
     // table found beside the new name).
-    if (m_table->active() && m_table->tablePath() != tableBefore)
+    if (m_table->isOpen() && m_table->path() != tableBefore)
         tellWhatTheOpenFound();
 }
 
@@ -83,7 +83,7 @@ void PortfolioController::tellWhatTheOpenFound()
 {
     const QString warning = m_table->openWarning();
     if (!warning.isEmpty())
-        emit messageRaised(QStringLiteral("File ") + m_table->tablePath() + QStringLiteral(": ") + warning);
+        emit messageRaised(QStringLiteral("File ") + m_table->path() + QStringLiteral(": ") + warning);
 }
 
 bool PortfolioController::startNewPortfolio(const QString& defaultPath)
@@ -92,10 +92,10 @@ bool PortfolioController::startNewPortfolio(const QString& defaultPath)
     // one: a refused load leaves the portfolio that was open untouched.
     if (!load(defaultPath))
         return false;
-    m_table->emptyTable();
+    m_table->removeAll();
     // Emptying raises no event; the reopening recalculates over the empty table.
     m_table->close();
-    m_table->open();
+    m_table->open(m_table->path());
     // No recalculation: the next one takes the new period.
     m_state.settings.title = PortfolioTitle();
     m_state.settings.period = kNewPortfolioPeriod;

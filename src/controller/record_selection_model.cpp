@@ -2,7 +2,7 @@
 
 #include "controller/exception_text.h"
 #include "controller/project_table_model.h"
-#include "data/dataset.h"
+#include "data/project_table.h"
 
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -13,14 +13,13 @@
 RecordSelectionModel::RecordSelectionModel(ProjectTableModel& model, QObject* parent)
     : QItemSelectionModel(&model, parent), m_model(model), m_table(model.table())
 {
-    connect(&m_table, &DataSet::currentChanged, this, &RecordSelectionModel::followTable);
+    connect(&model, &ProjectTableModel::currentRowChanged, this, &RecordSelectionModel::followTable);
     followTable();
 }
 
 int RecordSelectionModel::recordRow() const
 {
-    const int row = m_table.active() ? m_table.recNo() : -1;
-    return row < m_model.rowCount() ? row : -1;
+    return m_model.currentRow();
 }
 
 void RecordSelectionModel::setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command)
@@ -29,9 +28,9 @@ void RecordSelectionModel::setCurrentIndex(const QModelIndex& index, QItemSelect
         QItemSelectionModel::setCurrentIndex(index, command);
         return;
     }
-    if (m_table.active() && index.row() != m_table.recNo()) {
+    if (m_table.isOpen() && index.row() != m_table.currentRow()) {
         try {
-            m_table.setRecNo(index.row());
+            m_table.setCurrentRow(index.row());
         } catch (...) {
             followTable();
             emit moveRefused(exceptionMessage(std::current_exception()));

@@ -6,7 +6,7 @@
 // table's message. Only the current record's row can be selected.
 #include <QItemSelectionModel>
 
-class DataSet;
+class ProjectTable;
 class ProjectTableModel;
 
 class RecordSelectionModel : public QItemSelectionModel {
@@ -21,7 +21,7 @@ public:
     // it tells the views only when that is another place than the one they showed.
     void reset() override;
 
-    // Puts the current index and the selection on the table's current record.
+    // Puts the current index and the selection on the model's current row.
     void followTable();
 
 signals:
@@ -33,7 +33,7 @@ private:
     void rememberShownPlace();
 
     ProjectTableModel& m_model;
-    DataSet& m_table;
+    ProjectTable& m_table;
     bool m_following = false;
     int m_shownRow = -1;
     int m_shownColumn = 0;

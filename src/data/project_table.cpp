@@ -1,149 +1,461 @@
-#include "data/project_table.h"
+// The project table: its file, its rows and the pending record.
+#include "data/project_table_impl.h"
 
-#include "data/dataset.h"
-#include "text/today.h"
+#include "text/path_parts.h"
 
-#include <QDate>
-#include <QFile>
+#include <QDir>
 
-#include <cerrno>
-#include <ctime>
-#include <fcntl.h>
-#include <random>
-#include <unistd.h>
+#include <algorithm>
+#include <limits>
+
+using namespace project_table_detail;
 
 namespace {
 
-// Reads all 16 bytes from the device; false when it cannot be opened or read.
-bool readRandomDevice(const char* path, std::array<std::uint8_t, 16>& bytes)
-{
-    int fd = -1;
-    do {
-        fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return false;
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += std::size_t(n);
-    }
-    ::close(fd);
-    return got == bytes.size();
-}
+const char* const kEmptyDataSetMessage = "Cannot perform this operation on an empty dataset";
+const char* const kActiveDataSetMessage = "Operation cannot be performed on an active dataset";
 
-// The fallback generator, seeded from the clock (whole seconds) on first use.
-std::uint8_t fallbackRandomByte()
+QString& baseFolder()
 {
-    static std::mt19937 generator(static_cast<std::mt19937::result_type>(std::time(nullptr)));
-    return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(generator));
+    static QString folder;
+    return folder;
 }
 
 } // namespace
 
-std::vector<dbf::Column> projectTableColumns()
+ProjectTable::ProjectTable(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
 {
-    return {dbf::makeColumn("PRIORITY", 'N', 6), dbf::makeColumn("TITLE", 'C', 100), dbf::makeColumn("COMPL", 'N', 6),
-            dbf::makeColumn("STRESS", 'N', 6),   dbf::makeColumn("NOTES", 'C', 250), dbf::makeColumn("ID", 'C', 38),
-            dbf::makeColumn("HOURS", 'F', 20, 4)};
+    d->q = this;
+    d->path = resolvedPath(QString());
 }
 
-void createTableFile(const QString& path, std::vector<dbf::Column> columns)
+ProjectTable::~ProjectTable()
 {
-    dbf::Header header;
-    header.columns = std::move(columns);
-    QByteArray bytes = dbf::encodeHeader(header, today());
-    bytes.append(dbf::kEndOfFile);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        throw DataSetError(QStringLiteral("Unable to create file \"%1\"").arg(path));
+    d->closeFile();
 }
 
-void createProjectTableFile(const QString& path)
+// --- the file ---------------------------------------------------------------------
+
+void ProjectTable::setBaseFolder(const QString& folder)
 {
-    createTableFile(path, projectTableColumns());
+    baseFolder() = folder;
 }
 
-QString guidText(const std::array<std::uint8_t, 16>& b)
+QString ProjectTable::resolvedPath(const QString& path)
 {
-    auto hex = [](std::uint8_t v) { return QStringLiteral("%1").arg(int(v), 2, 16, QLatin1Char('0')); };
-    QString text = QStringLiteral("{");
-    for (int i : {3, 2, 1, 0})
-        text += hex(b[std::size_t(i)]);
-    text += QLatin1Char('-');
-    for (int i : {5, 4})
-        text += hex(b[std::size_t(i)]);
-    text += QLatin1Char('-');
-    for (int i : {7, 6})
-        text += hex(b[std::size_t(i)]);
-    text += QLatin1Char('-');
-    for (int i : {8, 9})
-        text += hex(b[std::size_t(i)]);
-    text += QLatin1Char('-');
-    for (int i = 10; i < 16; ++i)
-        text += hex(b[std::size_t(i)]);
-    text += QLatin1Char('}');
-    return text.toUpper();
-}
-
-QString newProjectIdFrom(const char* devicePath)
-{
-    std::array<std::uint8_t, 16> bytes{};
-    if (!readRandomDevice(devicePath, bytes))
-        for (auto& byte : bytes)
-            byte = fallbackRandomByte();
-    return guidText(bytes);
-}
-
-QString newProjectId()
-{
-    return newProjectIdFrom("/dev/urandom");
-}
-
-void setupProjectTable(DataSet& table)
-{
-    if (table.fields().empty()) {
-        table.addField(QStringLiteral("PRIORITY"), FieldKind::SmallInt, 0, false);
-        table.addField(QStringLiteral("TITLE"), FieldKind::String, 100, false);
-        table.addField(QStringLiteral("COMPL"), FieldKind::SmallInt, 0, false);
-        table.addField(QStringLiteral("STRESS"), FieldKind::SmallInt, 0, false);
-        table.addField(QStringLiteral("NOTES"), FieldKind::String, 250, false);
-        table.addField(QStringLiteral("ID"), FieldKind::String, 38, false);
-        table.addField(QStringLiteral("PRIORITY_NAME"), FieldKind::String, 20, true);
-        table.addField(QStringLiteral("HOURS"), FieldKind::Float, 0, false);
+    const QString folder = lastFolderSeparator(path) >= 0 ? folderPart(path) : QString();
+    QString full;
+    if (!folder.isEmpty() && QDir::isAbsolutePath(folder)) {
+        full = folder; // a full path stays as it was given
+    } else {
+        const QString base = baseFolder() + folder;
+        full = QDir::cleanPath(base.isEmpty() ? QDir::currentPath() : QDir::current().absoluteFilePath(base));
     }
-    table.onCalcFields = projectCalcFields;
-    table.onNewRecord = projectNewRecord;
+    if (!full.endsWith(QLatin1Char('/')))
+        full += QLatin1Char('/');
+    return full + fileNamePart(path);
 }
 
-void projectCalcFields(DataSet& table)
+void ProjectTable::setPath(const QString& path)
 {
-    QString name;
-    switch (table.fieldByName(QStringLiteral("PRIORITY")).asInteger()) {
-    case 1:
-        name = QStringLiteral("High");
-        break;
-    case 2:
-        name = QStringLiteral("Medium");
-        break;
-    case 3:
-        name = QStringLiteral("Low");
-        break;
-    default:
-        break;
+    if (isOpen())
+        throw DataSetError(QString::fromLatin1(kActiveDataSetMessage));
+    d->path = resolvedPath(path);
+}
+
+QString ProjectTable::path() const
+{
+    return d->path;
+}
+
+void ProjectTable::setIoFactory(TableIoFactory factory)
+{
+    d->ioFactory = std::move(factory);
+}
+
+QString ProjectTable::openWarning() const
+{
+    return d->openWarning;
+}
+
+bool ProjectTable::isOpen() const
+{
+    return bool(d->file);
+}
+
+void ProjectTable::open(const QString& path)
+{
+    close();
+    setPath(path);
+    auto file = std::make_unique<TableFile>(d->path, d->ioFactory);
+    d->bind(file->header(), d->path);
+    d->codePage = dbf::CodePage::forLanguageDriver(file->header().languageDriver);
+    d->file = std::move(file);
+    try {
+        d->file->recoverInterruptedUpdate();
+        d->loadRecords();
+    } catch (...) {
+        d->closeFile();
+        throw;
     }
-    table.fieldByName(QStringLiteral("PRIORITY_NAME")).setAsString(name);
+    if (d->file->declaredCount() > std::uint32_t(d->file->slotCount()))
+        d->openWarning = QStringLiteral("The table declares %1 records but holds only %2 whole records.")
+                             .arg(d->file->declaredCount())
+                             .arg(d->file->slotCount());
+    d->row = d->visible.empty() ? -1 : 0;
+    emit rowsReset();
+    emit currentRowChanged(d->row);
+    emit opened();
 }
 
-void projectNewRecord(DataSet& table)
+void ProjectTable::close()
 {
-    table.fieldByName(QStringLiteral("PRIORITY")).setAsInteger(1);
-    table.fieldByName(QStringLiteral("HOURS")).setAsInteger(8);
-    table.fieldByName(QStringLiteral("COMPL")).setAsInteger(1);
-    table.fieldByName(QStringLiteral("STRESS")).setAsInteger(1);
-    table.fieldByName(QStringLiteral("ID")).setAsString(newProjectId());
+    if (!isOpen())
+        return;
+    const bool wasPending = d->pending != Pending::None;
+    d->closeFile();
+    emit rowsReset();
+    if (wasPending)
+        emit pendingChanged();
+    emit currentRowChanged(-1);
+}
+
+// --- reads --------------------------------------------------------------------------
+
+int ProjectTable::rowCount() const
+{
+    return storedRowCount() + (d->pending == Pending::Insert ? 1 : 0);
+}
+
+int ProjectTable::storedRowCount() const
+{
+    return d->file ? int(d->visible.size()) : 0;
+}
+
+bool ProjectTable::isEmpty() const
+{
+    return rowCount() == 0;
+}
+
+ProjectRecord ProjectTable::record(int row) const
+{
+    if (!d->file || row < 0 || row >= int(d->visible.size()))
+        return {};
+    return {this, nullptr, d->visible[std::size_t(row)]};
+}
+
+ProjectRecord ProjectTable::pendingRecord() const
+{
+    if (!d->file || d->pending == Pending::None)
+        return {};
+    return {this, d->edit.data(), -1};
+}
+
+ProjectRecord ProjectTable::currentRecord() const
+{
+    return d->pending != Pending::None ? pendingRecord() : record(d->row);
+}
+
+int ProjectTable::findRow(ProjectColumn column, const QString& text) const
+{
+    if (!d->file)
+        return -1;
+    if (!columnSpec(column).calculated && !isNumeric(column)) {
+        QByteArray wanted;
+        QString missing;
+        if (!d->codePage.encode(text, wanted, missing))
+            return -1; // no record can hold a character its page lacks
+        const Binding& b = d->binding(column);
+        return d->file->findText(b.offset, b.width, std::string_view(wanted.constData(), std::size_t(wanted.size())),
+                                 d->visible);
+    }
+    for (int r = 0; r < int(d->visible.size()); ++r)
+        if (record(r).text(column) == text)
+            return r;
+    return -1;
+}
+
+// --- the current row ------------------------------------------------------------------
+
+int ProjectTable::currentRow() const
+{
+    if (!d->file)
+        return -1;
+    return d->pending == Pending::Insert ? int(d->visible.size()) : d->row;
+}
+
+void ProjectTable::setCurrentRow(int row)
+{
+    if (!d->file || row < 0 || row >= rowCount() || row == currentRow())
+        return;
+    settle();
+    row = std::min(row, int(d->visible.size()) - 1);
+    if (row < 0 || row == d->row)
+        return;
+    d->row = row;
+    emit currentRowChanged(row);
+}
+
+// --- the pending record -----------------------------------------------------------------
+
+ProjectTable::Pending ProjectTable::pending() const
+{
+    return d->pending;
+}
+
+int ProjectTable::pendingRow() const
+{
+    return d->pending == Pending::None ? -1 : currentRow();
+}
+
+bool ProjectTable::isModified() const
+{
+    return d->modified;
+}
+
+void ProjectTable::append()
+{
+    d->checkActive();
+    settle();
+    d->edit.assign(std::size_t(d->file->recordLength()), ' ');
+    d->pending = Pending::Insert;
+    try {
+        d->fillNewRecordDefaults();
+    } catch (...) {
+        d->pending = Pending::None;
+        d->modified = false;
+        throw;
+    }
+    d->modified = false;
+    const int row = currentRow();
+    emit rowInserted(row);
+    emit pendingChanged();
+    emit currentRowChanged(row);
+}
+
+void ProjectTable::beginChange()
+{
+    d->checkActive();
+    if (d->pending != Pending::None)
+        return;
+    if (d->visible.empty()) {
+        append();
+        return;
+    }
+    const char* stored = d->file->record(d->visible[std::size_t(d->row)]);
+    d->edit.assign(stored, stored + d->file->recordLength());
+    d->modified = false;
+    d->pending = Pending::Change;
+    emit pendingChanged();
+}
+
+void ProjectTable::submit()
+{
+    d->checkActive();
+    if (d->pending == Pending::None)
+        throw DataSetError(QString::fromLatin1(kNotEditingMessage));
+    emit aboutToSettle();
+    if (d->pending != Pending::None)
+        d->submitRecord();
+}
+
+void ProjectTable::revert()
+{
+    if (d->pending != Pending::None)
+        d->revertRecord();
+}
+
+void ProjectTable::settle()
+{
+    if (d->pending == Pending::None)
+        return;
+    emit aboutToSettle();
+    if (d->pending == Pending::None)
+        return;
+    if (d->modified)
+        d->submitRecord();
+    else
+        d->revertRecord();
+}
+
+void ProjectTable::Impl::cacheNumbers(int slot, const char* record)
+{
+    const std::size_t first = std::size_t(slot) * std::size_t(numericColumns);
+    if (numbers.size() < first + std::size_t(numericColumns))
+        numbers.resize(first + std::size_t(numericColumns), std::numeric_limits<double>::quiet_NaN());
+    for (const ProjectColumnSpec& spec : kProjectColumns) {
+        const Binding& b = binding(spec.column);
+        if (spec.calculated || b.cache < 0)
+            continue;
+        double value = 0;
+        numbers[first + std::size_t(b.cache)] = dbf::parseNumber(record + b.offset, b.width, value) == dbf::NumberParse::Value
+            ? value
+            : std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+void ProjectTable::Impl::submitRecord()
+{
+    if (pending == Pending::Insert) {
+        const int slot = file->append(edit.data());
+        cacheNumbers(slot, edit.data());
+        visible.push_back(slot);
+        row = int(visible.size()) - 1;
+    } else {
+        const int slot = visible[std::size_t(row)];
+        file->update(slot, edit.data());
+        cacheNumbers(slot, edit.data());
+    }
+    pending = Pending::None;
+    modified = false;
+    emit q->rowChanged(row);
+    emit q->pendingChanged();
+    emit q->submitted();
+}
+
+void ProjectTable::Impl::revertRecord()
+{
+    const bool wasInsert = pending == Pending::Insert;
+    pending = Pending::None;
+    modified = false;
+    if (wasInsert) {
+        const int gone = int(visible.size());
+        row = int(visible.size()) - 1;
+        emit q->rowRemoved(gone);
+        emit q->pendingChanged();
+        emit q->currentRowChanged(row);
+    } else {
+        emit q->rowChanged(row);
+        emit q->pendingChanged();
+    }
+}
+
+// --- removing rows --------------------------------------------------------------------
+
+void ProjectTable::removeCurrentRow()
+{
+    d->checkActive();
+    if (d->pending == Pending::Insert) {
+        d->revertRecord();
+        return;
+    }
+    if (d->visible.empty())
+        throw DataSetError(QString::fromLatin1(kEmptyDataSetMessage));
+    const bool wasChanging = d->pending == Pending::Change;
+    const int gone = d->row;
+    d->file->markDeleted(d->visible[std::size_t(gone)]);
+    d->visible.erase(d->visible.begin() + gone);
+    d->pending = Pending::None;
+    d->modified = false;
+    // The following record becomes current; after the last one, the one before.
+    if (d->row >= int(d->visible.size()))
+        d->row = int(d->visible.size()) - 1;
+    emit rowRemoved(gone);
+    if (wasChanging)
+        emit pendingChanged();
+    emit currentRowChanged(d->row);
+    emit rowDeleted();
+}
+
+void ProjectTable::removeAll()
+{
+    d->checkActive();
+    const bool wasPending = d->pending != Pending::None;
+    d->pending = Pending::None;
+    d->modified = false;
+    // The rows in memory follow the file even when a step fails, so that no later
+    // write addresses a record that is gone.
+    auto announce = [this, wasPending] {
+        if (d->file->slotCount() == 0) {
+            d->visible.clear();
+            d->numbers.clear();
+            d->row = -1;
+        }
+        emit rowsReset();
+        if (wasPending)
+            emit pendingChanged();
+        emit currentRowChanged(d->row);
+    };
+    try {
+        d->file->empty();
+    } catch (...) {
+        announce();
+        throw;
+    }
+    announce();
+}
+
+// --- open and close -------------------------------------------------------------------
+
+void ProjectTable::Impl::bind(const dbf::Header& header, const QString& tablePath)
+{
+    std::array<Binding, kProjectColumnCount> result{};
+    int caches = 0;
+    for (const ProjectColumnSpec& spec : kProjectColumns) {
+        if (spec.calculated)
+            continue;
+        Binding& b = result[std::size_t(spec.column)];
+        const int c = header.columnIndex(std::string_view(spec.name));
+        if (c < 0)
+            throw DataSetError(QStringLiteral("Table \"%1\" has no column %2").arg(tablePath, QLatin1String(spec.name)));
+        const dbf::Column& column = header.columns[std::size_t(c)];
+        const bool numeric = column.type == 'N' || column.type == 'F';
+        bool fits = false;
+        switch (spec.kind) {
+        case ColumnKind::Text:
+            fits = column.type == 'C';
+            break;
+        case ColumnKind::SmallInt:
+            fits = numeric && column.decimals == 0;
+            break;
+        case ColumnKind::Float:
+            fits = numeric;
+            break;
+        }
+        if (!fits)
+            throw DataSetError(QStringLiteral("Column %1 of table \"%2\" has the wrong kind (%3 %4,%5)")
+                                   .arg(QLatin1String(spec.name), tablePath, QChar::fromLatin1(column.type))
+                                   .arg(column.width)
+                                   .arg(column.decimals));
+        b.offset = column.offset;
+        b.width = column.width;
+        b.fixedPoint = column.type == 'N';
+        b.decimals = column.decimals;
+        if (numeric)
+            b.cache = caches++;
+    }
+    bindings = result;
+    numbers.clear();
+    numericColumns = caches;
+}
+
+// Reads the file once, in pieces: a damaged deletion mark or a value that is not a
+// number refuses the table. Keeps the slots of the visible records and the parsed
+// numbers, which reads then take without going back to the file.
+void ProjectTable::Impl::loadRecords()
+{
+    std::vector<TableFile::NumberColumn> columns;
+    for (const ProjectColumnSpec& spec : kProjectColumns) {
+        const Binding& b = binding(spec.column);
+        if (spec.calculated || b.cache < 0)
+            continue;
+        columns.push_back({QLatin1String(spec.name), b.offset, b.width, b.cache, spec.kind == ColumnKind::SmallInt});
+    }
+    // Every slot's numbers are written by the read, deleted slots' as no value.
+    numbers.resize(std::size_t(file->slotCount()) * std::size_t(numericColumns));
+    file->readAll(columns, numericColumns, numbers.data(), visible);
+}
+
+void ProjectTable::Impl::closeFile()
+{
+    file.reset();
+    codePage = dbf::CodePage();
+    openWarning.clear();
+    bindings = {};
+    numbers.clear();
+    visible.clear();
+    row = -1;
+    edit.clear();
+    modified = false;
+    pending = Pending::None;
 }

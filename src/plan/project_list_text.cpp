@@ -1,52 +1,34 @@
 #include "plan/project_list_text.h"
 
-#include "data/dataset.h"
-
-#include <vector>
+#include "data/project_table.h"
+#include "plan/project_list_columns.h"
 
 namespace {
 
-// One line as the list's hidden text control adds it: each value with its TAB,
-// then the line feed.
-void appendLine(QString& text, const QStringList& values)
+void appendValue(QString& text, const QString& value)
 {
-    for (const QString& value : values) {
-        text += value;
-        text += QLatin1Char('\t');
-    }
-    text += QLatin1Char('\n');
+    text += value;
+    text += QLatin1Char('\t');
 }
 
 } // namespace
 
-QStringList projectListTextFields()
+QString projectListText(const ProjectTable& table)
 {
-    return {QStringLiteral("PRIORITY_NAME"), QStringLiteral("TITLE"), QStringLiteral("HOURS"),
-            QStringLiteral("COMPL"),         QStringLiteral("STRESS"), QStringLiteral("NOTES")};
-}
-
-QString projectListText(DataSet& table, const QStringList& columnTitles)
-{
-    // Moving to the first record comes first: it refuses a closed table and settles
-    // a pending edit before anything is built.
-    table.first();
+    if (!table.isOpen())
+        throw DataSetError(QString::fromLatin1(kInactiveDataSetMessage));
 
     QString text;
-    appendLine(text, columnTitles);
+    for (int section = 0; section < kProjectListColumnCount; ++section)
+        appendValue(text, listColumnTitle(section));
+    text += QLatin1Char('\n');
 
-    const QStringList fieldNames = projectListTextFields();
-    std::vector<Field*> fields;
-    fields.reserve(std::size_t(fieldNames.size()));
-    for (const QString& name : fieldNames)
-        fields.push_back(&table.fieldByName(name));
-
-    QStringList values;
-    while (!table.eof()) {
-        values.clear();
-        for (const Field* field : fields)
-            values << field->asString();
-        appendLine(text, values);
-        table.next();
+    const int rows = table.storedRowCount();
+    for (int row = 0; row < rows; ++row) {
+        const ProjectRecord record = table.record(row);
+        for (const ListColumn& column : kProjectListColumns)
+            appendValue(text, record.text(column.column));
+        text += QLatin1Char('\n');
     }
     return text;
 }

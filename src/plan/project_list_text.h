@@ -4,15 +4,10 @@
 // in table order. Every value is followed by a TAB and every line, the last one
 // included, by a line feed; values are neither quoted nor escaped.
 #include <QString>
-#include <QStringList>
 
-class DataSet;
+class ProjectTable;
 
-// The six columns of a record line, by field name, in the order of the list.
-QStringList projectListTextFields();
-
-// Walks `table` from its first to its last record (leaving the last one current)
-// and returns the whole text. Hours come in the general number form with the
-// locale's decimal separator (8, 12.5), not the list's "0.0". Errors of the table
-// (no table open, a pending edit that cannot be posted) pass to the caller.
-QString projectListText(DataSet& table, const QStringList& columnTitles);
+// The whole text, read row by row without moving the table's current row. Hours
+// come in the general number form with the locale's decimal separator (8, 12.5),
+// not the list's "0.0". A closed table throws the inactive-table error.
+QString projectListText(const ProjectTable& table);

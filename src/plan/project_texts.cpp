@@ -1,27 +1,13 @@
 #include "plan/project_texts.h"
 
-#include "data/dataset.h"
+#include "data/project_table.h"
 
-namespace {
-
-QString textOf(DataSet& table, const Project& project, const QString& column)
+QString projectId(const ProjectTable& table, const Project& project)
 {
-    return table.textAt(project.row, table.fieldByName(column));
+    return table.record(project.row).text(ProjectColumn::Id);
 }
 
-} // namespace
-
-QString projectId(DataSet& table, const Project& project)
+QString projectTitle(const ProjectTable& table, const Project& project)
 {
-    return textOf(table, project, QStringLiteral("ID"));
-}
-
-QString projectTitle(DataSet& table, const Project& project)
-{
-    return textOf(table, project, QStringLiteral("TITLE"));
-}
-
-QString projectNotes(DataSet& table, const Project& project)
-{
-    return textOf(table, project, QStringLiteral("NOTES"));
+    return table.record(project.row).text(ProjectColumn::Title);
 }

@@ -5,14 +5,14 @@
 // costs the same whatever the titles and notes hold.
 //
 // The list is rebuilt after every change of the table's rows, so a project's row
-// is its record's. A closed table, or a row that the table no longer holds (the
-// table emptied before it is opened again), reads as "".
+// is its record's, as stored (a record being changed reads without its pending
+// values). A closed table, or a row that the table no longer holds (the table
+// emptied before it is opened again), reads as "".
 #include "plan/project.h"
 
 #include <QString>
 
-class DataSet;
+class ProjectTable;
 
-QString projectId(DataSet& table, const Project& project);
-QString projectTitle(DataSet& table, const Project& project);
-QString projectNotes(DataSet& table, const Project& project);
+QString projectId(const ProjectTable& table, const Project& project);
+QString projectTitle(const ProjectTable& table, const Project& project);

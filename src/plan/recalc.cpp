@@ -1,6 +1,6 @@
 #include "plan/recalc.h"
 
-#include "data/dataset.h"
+#include "data/project_table.h"
 #include "text/number_format.h"
 
 #include <algorithm>
@@ -8,30 +8,17 @@
 
 namespace {
 
-// The numeric columns of a record, looked up once per recalculation.
-struct NumberColumns {
-    const Field& hours;
-    const Field& priority;
-    const Field& complexity;
-    const Field& stress;
-};
-
-NumberColumns numberColumns(DataSet& table)
-{
-    return {table.fieldByName(QStringLiteral("HOURS")), table.fieldByName(QStringLiteral("PRIORITY")),
-            table.fieldByName(QStringLiteral("COMPL")), table.fieldByName(QStringLiteral("STRESS"))};
-}
-
 // The numbers of the record in `row`, read from the values the table parsed when
-// it opened; the current record does not move.
-Project readProject(const DataSet& table, const NumberColumns& columns, int row)
+// it opened.
+Project readProject(const ProjectTable& table, int row)
 {
+    const ProjectRecord record = table.record(row);
     Project project;
     project.row = row;
-    project.hours = table.floatAt(row, columns.hours);
-    project.priority = table.integerAt(row, columns.priority);
-    project.complexity = table.integerAt(row, columns.complexity);
-    project.stress = table.integerAt(row, columns.stress);
+    project.hours = record.number(ProjectColumn::Hours);
+    project.priority = record.integer(ProjectColumn::Priority);
+    project.complexity = record.integer(ProjectColumn::Complexity);
+    project.stress = record.integer(ProjectColumn::Stress);
     return project;
 }
 
@@ -59,12 +46,12 @@ PriorityGroup groupOf(int priority)
 // the groups, a second one puts each record straight into its place. Within a
 // group the table order is kept; priorities outside 1..3 are then ordered by value
 // inside their group, again keeping the table order among equal ones.
-void readInListOrder(const DataSet& table, const NumberColumns& columns, int rows, ProjectList& projects,
+void readInListOrder(const ProjectTable& table, int rows, ProjectList& projects,
                      PortfolioFigures& figures)
 {
     std::array<std::size_t, GroupCount> next{};
     for (int row = 0; row < rows; ++row)
-        ++next[groupOf(table.integerAt(row, columns.priority))];
+        ++next[groupOf(table.record(row).integer(ProjectColumn::Priority))];
     std::size_t start = 0;
     for (std::size_t& n : next) {
         const std::size_t count = n;
@@ -76,7 +63,7 @@ void readInListOrder(const DataSet& table, const NumberColumns& columns, int row
 
     projects.resize(std::size_t(rows));
     for (int row = 0; row < rows; ++row) {
-        const Project project = readProject(table, columns, row);
+        const Project project = readProject(table, row);
         projects[next[groupOf(project.priority)]++] = project;
         figures.totalHours = addHours(figures.totalHours, project.hours);
     }
@@ -86,29 +73,20 @@ void readInListOrder(const DataSet& table, const NumberColumns& columns, int row
     std::stable_sort(projects.begin() + std::ptrdiff_t(aboveStart), projects.end(), byPriority);
 }
 
-// The walk's end: the last record current and the walk past it.
-void leaveLastRecordCurrent(DataSet& table, int rows)
-{
-    if (rows == 0)
-        return;
-    table.setRecNo(rows - 1);
-    table.next();
-}
-
 } // namespace
 
-FigureTexts recalculatePortfolio(DataSet& table, int period, ProjectList& projects, PortfolioFigures& figures)
+FigureTexts recalculatePortfolio(const ProjectTable& table, int period, ProjectList& projects, PortfolioFigures& figures)
 {
     figures.totalHours = 0.0;
     projects.clear();
 
-    // Moving to the first record comes first: it refuses a closed table (the list
-    // stays empty, the other figures untouched) and settles a pending edit.
-    table.first();
-    const NumberColumns columns = numberColumns(table);
-    const int rows = table.storedRecordCount();
+    // A closed table is refused first: the list stays empty, the other figures
+    // untouched.
+    if (!table.isOpen())
+        throw DataSetError(QString::fromLatin1(kInactiveDataSetMessage));
+    const int rows = table.storedRowCount();
     try {
-        readInListOrder(table, columns, rows, projects, figures);
+        readInListOrder(table, rows, projects, figures);
     } catch (...) {
         // The numbers were checked when the table opened, so their reads do not
         // fail; should one fail all the same, no half-placed list is left behind.
@@ -116,7 +94,6 @@ FigureTexts recalculatePortfolio(DataSet& table, int period, ProjectList& projec
         figures.totalHours = 0.0;
         throw;
     }
-    leaveLastRecordCurrent(table, rows);
 
     FigureTexts texts;
     texts.workLoad = formatOneDecimalOptional(figures.totalHours);

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class DataSet;
+class ProjectTable;
 
 struct PortfolioFigures {
     double totalHours = 0.0;   // sum of the projects' hours
@@ -19,14 +19,14 @@ struct FigureTexts {
     bool capacityNegative = false; // red when true, green otherwise
 };
 
-// Rebuilds `projects` from every record of the table (reusing the list's storage),
-// sums the hours in table order in extended precision, computes the free percentage
-// against `period` (held within 1..10000) and leaves the last record current, as a
-// walk from the first record to the last does.
+// Rebuilds `projects` from every stored record of the table (reusing the list's
+// storage), sums the hours in table order in extended precision and computes the
+// free percentage against `period` (held within 1..10000). Reads rows; moves
+// nothing.
 // The list is in ascending priority, table order kept within a priority: High (1),
 // Medium (2), Low (3); other priorities take their numeric place (0, a record
 // without priority, before High).
-// Errors leave as exceptions. A closed table, or a pending edit that cannot be
-// posted, throws before anything is read: the list is empty, figures.totalHours is
-// 0 and the other figures keep their previous values.
-FigureTexts recalculatePortfolio(DataSet& table, int period, ProjectList& projects, PortfolioFigures& figures);
+// Errors leave as exceptions. A closed table throws the inactive-table error before
+// anything is read: the list is empty, figures.totalHours is 0 and the other
+// figures keep their previous values.
+FigureTexts recalculatePortfolio(const ProjectTable& table, int period, ProjectList& projects, PortfolioFigures& figures);

@@ -1,6 +1,6 @@
 #include "portfolio/portfolio_file.h"
 
-#include "data/dataset.h"
+#include "data/project_table.h"
 #include "files/file_error.h"
 #include "files/file_queries.h"
 #include "files/file_replacement.h"
@@ -29,12 +29,6 @@ bool namesSameFile(const QString& a, const QString& b)
     return a == b || files::sameExistingFile(a, b);
 }
 
-// Points the closed table at a table path, its folder included.
-void nameTable(DataSet& table, const QString& tablePath)
-{
-    table.setFilePath(QString());
-    table.setTableName(tablePath);
-}
 
 // Copies of the table file and of its memo file, staged beside the target table
 // path and put in place together: the memo first, so that a table never stands
@@ -51,10 +45,10 @@ void copyTable(const QString& current, const QString& target, SaveSteps& steps)
 }
 
 // Reopens the table the portfolio was on, after a save that failed on the way.
-void reopenQuietly(DataSet& table)
+void reopenQuietly(ProjectTable& table)
 {
     try {
-        table.open();
+        table.open(table.path());
     } catch (...) {
         // The save's own error is the one to report.
     }
@@ -73,7 +67,7 @@ PortfolioSettings readPortfolioFile(const QString& path)
     return settings;
 }
 
-bool loadPortfolio(DataSet& table, PortfolioState& state, const QString& path)
+bool loadPortfolio(ProjectTable& table, PortfolioState& state, const QString& path)
 {
     const QString tablePath = tablePathOf(path);
     if (!files::pathExists(tablePath))
@@ -81,17 +75,16 @@ bool loadPortfolio(DataSet& table, PortfolioState& state, const QString& path)
 
     state.settings = readPortfolioFile(path);
     table.close();
-    nameTable(table, tablePath);
     state.fileName = path;
-    table.open();
+    table.open(tablePath);
     return true;
 }
 
-void savePortfolio(DataSet& table, const QString& path, const PortfolioSettings& settings, SaveSteps& steps)
+void savePortfolio(ProjectTable& table, const QString& path, const PortfolioSettings& settings, SaveSteps& steps)
 {
     // A portfolio file written over a table file (a name ending in ".dbf", or the
     // open table's own file) would destroy the projects in it.
-    if (namesSameFile(path, tablePathOf(path)) || namesSameFile(path, table.tablePath()))
+    if (namesSameFile(path, tablePathOf(path)) || namesSameFile(path, table.path()))
         throw files::FileError(files::unableToCreateMessage(path));
 
     // All four settings go into one new text, staged beside the file: a save that
@@ -110,18 +103,18 @@ void savePortfolio(DataSet& table, const QString& path, const PortfolioSettings&
                                      .arg(files::kPortfolioFileMaxBytes));
     files::StagedFile staged(ini.path(), text);
 
-    const QString current = table.tablePath();
+    const QString current = table.path();
     const QString target = tablePathOf(path);
     if (namesSameFile(current, target)) {
         staged.commit();
-    } else if (!table.active()) {
+    } else if (!table.isOpen()) {
         // No table is open (the start-up load was refused): there is nothing to copy.
         // The portfolio continues on the table beside it when there is one, so a
         // start without a default table still saves, and closes, at the first try.
         staged.commit();
-        nameTable(table, target);
+        table.setPath(target);
         if (files::pathExists(target))
-            table.open();
+            table.open(target);
     } else {
         // The portfolio has a new path and its table moves with it: the table is in
         // place before the portfolio file that names it, so that no interruption
@@ -136,12 +129,11 @@ void savePortfolio(DataSet& table, const QString& path, const PortfolioSettings&
             reopenQuietly(table);
             throw;
         }
-        nameTable(table, target);
-        table.open();
+        table.open(target);
     }
 }
 
-void savePortfolio(DataSet& table, const QString& path, const PortfolioSettings& settings)
+void savePortfolio(ProjectTable& table, const QString& path, const PortfolioSettings& settings)
 {
     SaveSteps plainSteps;
     savePortfolio(table, path, settings, plainSteps);

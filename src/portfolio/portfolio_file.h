@@ -6,7 +6,7 @@
 
 #include <QString>
 
-class DataSet;
+class ProjectTable;
 
 // The current portfolio: its file and its settings.
 struct PortfolioState {
@@ -39,7 +39,7 @@ PortfolioSettings readPortfolioFile(const QString& path);
 // nothing changes then. Other failures throw (std::runtime_error with the
 // user-facing message); once the table is closed for the new one, `state` already
 // holds the new portfolio.
-bool loadPortfolio(DataSet& table, PortfolioState& state, const QString& path);
+bool loadPortfolio(ProjectTable& table, PortfolioState& state, const QString& path);
 
 // Writes `settings` to the portfolio file at `path`, all in one atomic replacement
 // of the file; a position of None keeps the file's own "View". When the open table
@@ -49,5 +49,5 @@ bool loadPortfolio(DataSet& table, PortfolioState& state, const QString& path);
 // or the new table without its portfolio file, never a portfolio file without its
 // table; the table that was open stays open. A text that the reader would refuse
 // as too large is not written.
-void savePortfolio(DataSet& table, const QString& path, const PortfolioSettings& settings, SaveSteps& steps);
-void savePortfolio(DataSet& table, const QString& path, const PortfolioSettings& settings);
+void savePortfolio(ProjectTable& table, const QString& path, const PortfolioSettings& settings, SaveSteps& steps);
+void savePortfolio(ProjectTable& table, const QString& path, const PortfolioSettings& settings);

@@ -1,14 +1,15 @@
 #include "report/report_data_source.h"
 
-#include "data/dataset.h"
+#include "data/project_table.h"
 
-ProjectTableReportSource::ProjectTableReportSource(DataSet* table, Walk walk) : m_table(table), m_walk(walk)
+ProjectTableReportSource::ProjectTableReportSource(ProjectTable* table, Walk walk, std::shared_ptr<Pass> pass)
+    : m_table(table), m_walk(walk), m_pass(std::move(pass))
 {
-    if (m_walk == Walk::Records && m_table && !m_table->active())
+    if (m_walk == Walk::Records && m_table && !m_table->isOpen())
         throw DataSetError(QString::fromLatin1(kInactiveDataSetMessage));
     if (m_table) {
-        for (const auto& field : m_table->fields())
-            m_names << field->fieldName();
+        for (const ProjectColumnSpec& spec : kProjectColumns)
+            m_names << QString::fromLatin1(spec.name);
     }
 }
 
@@ -16,7 +17,7 @@ ProjectTableReportSource::~ProjectTableReportSource() = default;
 
 bool ProjectTableReportSource::usable() const
 {
-    return m_walk == Walk::Records && m_table && m_table->active();
+    return m_walk == Walk::Records && m_table && m_table->isOpen();
 }
 
 bool ProjectTableReportSource::open()
@@ -30,48 +31,48 @@ bool ProjectTableReportSource::close()
     return true;
 }
 
+bool ProjectTableReportSource::moveTo(int row)
+{
+    if (row < 0 || row >= m_table->storedRowCount())
+        return false;
+    m_row = row;
+    if (m_pass)
+        m_pass->lastRow = row;
+    return true;
+}
+
 bool ProjectTableReportSource::moveFirst()
 {
     if (!usable())
         return false;
-    m_table->first();
-    return !m_table->eof();
+    m_table->settle();
+    return moveTo(0);
 }
 
 bool ProjectTableReportSource::moveNext()
 {
-    if (!usable())
-        return false;
-    // Past the last record the table keeps that record current, as the report's
-    // walk must leave it.
-    m_table->next();
-    return !m_table->eof();
+    // Past the last row the source stays on it, as the report's pass must end there.
+    return usable() && moveTo(m_row + 1);
 }
 
 bool ProjectTableReportSource::movePrevious()
 {
-    if (!usable() || m_table->recNo() <= 0)
-        return false;
-    m_table->setRecNo(m_table->recNo() - 1);
-    return true;
+    return usable() && moveTo(m_row - 1);
 }
 
 bool ProjectTableReportSource::moveLast()
 {
-    if (!usable() || m_table->recordCount() == 0)
-        return false;
-    m_table->setRecNo(m_table->recordCount() - 1);
-    return true;
+    return usable() && moveTo(m_table->storedRowCount() - 1);
 }
 
 qint64 ProjectTableReportSource::at() const
 {
-    return usable() ? m_table->recNo() : -1;
+    return usable() ? m_row : -1;
 }
 
 qint64 ProjectTableReportSource::recordCount() const
 {
-    return usable() ? m_table->recordCount() : 0;
+    return usable() ? m_table->storedRowCount() : 0;
 }
 
 int ProjectTableReportSource::fieldNumber(const QString& field) const
@@ -86,12 +87,15 @@ QStringList ProjectTableReportSource::fieldNames() const
 
 QVariant ProjectTableReportSource::value(int pos) const
 {
-    if (!usable() || pos < 0 || pos >= m_names.size() || m_table->recNo() < 0)
+    if (!usable() || pos < 0 || pos >= m_names.size())
         return QVariant();
-    Field& field = m_table->fieldByName(m_names.at(pos));
-    if (field.kind() == FieldKind::SmallInt && !field.isNull())
-        return field.asInteger();
-    return field.displayText();
+    const ProjectRecord record = m_table->record(m_row);
+    if (!record.exists())
+        return QVariant();
+    const ProjectColumn column = kProjectColumns[std::size_t(pos)].column;
+    if (columnSpec(column).kind == ColumnKind::SmallInt && !record.isNull(column))
+        return record.integer(column);
+    return record.displayText(column);
 }
 
 QVariant ProjectTableReportSource::value(const QString& field) const

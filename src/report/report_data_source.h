@@ -1,28 +1,42 @@
 #pragma once
-// The project table as KReport's data source. A detail section that
-// runs over it gets one pass per record in the table's own (file) order; the walk
-// moves the table's current record and leaves the last record current.
+// The project table as KReport's data source. A detail section that runs over it
+// gets one pass per record in the table's own (file) order. The source keeps its
+// own place in the rows and reads them without moving the table's current row;
+// where the pass ended is left in a Pass that the caller holds, so that the caller
+// can make that row current afterwards, as after every pass over the rows.
 #include <KReportDataSource>
 
 #include <QStringList>
 
-class DataSet;
+#include <memory>
+
+class ProjectTable;
 
 class ProjectTableReportSource : public KReportDataSource {
 public:
-    // Records: the report walks the table. ColumnsOnly: the designer's list of columns,
-    // which must never move the table's current record.
+    // Records: the report runs over the rows. ColumnsOnly: the designer's list of
+    // columns, which never settles or reads a record.
     enum class Walk { Records, ColumnsOnly };
 
-    // `table` must outlive this source; a null table offers no records. A walk over the
-    // records needs the table open: over a closed one (a failed Open leaves it so) this
-    // throws DataSetError with the inactive-dataset message, so that Print ends with
-    // that error instead of a report without rows. The column list needs no open table.
-    explicit ProjectTableReportSource(DataSet* table, Walk walk = Walk::Records);
+    // The row a pass over the records was on when it ended, -1 when it never
+    // reached a row.
+    struct Pass {
+        int lastRow = -1;
+    };
+
+    // `table` must outlive this source; a null table offers
+    // no records. A pass over the records needs the table open: over a closed one (a
+    // failed Open leaves it so) this throws DataSetError with the inactive-dataset
+    // message, so that Print ends with that error instead of a report without rows.
+    // The column list needs no open table.
+    explicit ProjectTableReportSource(ProjectTable* table, Walk walk = Walk::Records,
+                                      std::shared_ptr<Pass> pass = nullptr);
     ~ProjectTableReportSource() override;
 
     bool open() override;
     bool close() override;
+    // The first move settles a pending record of the table first (its errors pass
+    // to the caller), as any pass over the whole table does.
     bool moveNext() override;
     bool movePrevious() override;
     bool moveFirst() override;
@@ -40,7 +54,11 @@ public:
 
 private:
     bool usable() const;
-    DataSet* m_table;
+    bool moveTo(int row);
+
+    ProjectTable* m_table;
     Walk m_walk;
+    std::shared_ptr<Pass> m_pass;
     QStringList m_names;
+    int m_row = -1;
 };

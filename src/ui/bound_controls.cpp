@@ -1,28 +1,21 @@
 #include "ui/bound_controls.h"
 
-#include "data/dataset.h"
+#include "plan/project_list_columns.h"
 #include "text/format_settings.h"
-#include "ui/field_binding.h"
+#include "ui/record_mapper.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
 
-void bindControl(FieldLink* link, DataSource* source, const QString& fieldName)
-{
-    link->setDataField(fieldName);
-    link->setDataSource(source);
-}
-
 // --- BoundLineEdit ------------------------------------------------------------------
 
 BoundLineEdit::BoundLineEdit(QWidget* parent) : QLineEdit(parent)
 {
-    m_link = new FieldLink(
-        this, [this](const Field* field) { setText(field ? field->displayText() : QString()); },
-        [this] { return text(); });
-    connect(this, &QLineEdit::textChanged, m_link, &FieldLink::controlChanged);
+    m_mapping = new ControlMapping(
+        this, [this](const QString* value) { setText(value ? *value : QString()); }, [this] { return text(); });
+    connect(this, &QLineEdit::textChanged, m_mapping, &ControlMapping::controlChanged);
 }
 
 bool BoundLineEdit::isValidFloatChar(QChar c)
@@ -35,15 +28,17 @@ void BoundLineEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         // The box uses Escape itself: back to the column's value, the dialog stays.
-        m_link->reset();
+        m_mapping->revert();
         selectAll();
         event->accept();
         return;
     }
-    const Field* column = m_link->field();
+    const int section = m_mapping->section();
+    const bool hours = m_mapping->isMapped() && section >= 0 && section < kProjectListColumnCount
+        && columnSpec(kProjectListColumns[std::size_t(section)].column).kind == ColumnKind::Float;
     const QString typed = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (column && column->kind() == FieldKind::Float && !typed.isEmpty() && !command) {
+    if (hours && !typed.isEmpty() && !command) {
         bool printable = true;
         bool valid = true;
         for (QChar c : typed) {
@@ -63,16 +58,16 @@ void BoundLineEdit::keyPressEvent(QKeyEvent* event)
 BoundTextEdit::BoundTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
-    m_link = new FieldLink(
+    m_mapping = new ControlMapping(
         this,
-        [this](const Field* field) {
-            const QString text = field ? field->asString() : QString();
+        [this](const QString* value) {
+            const QString text = value ? *value : QString();
             // Relaying out the document is the costly part; skip it when nothing changes.
             if (text != toPlainText())
                 setPlainText(text);
         },
         [this] { return toPlainText(); });
-    connect(this, &QPlainTextEdit::textChanged, m_link, &FieldLink::controlChanged);
+    connect(this, &QPlainTextEdit::textChanged, m_mapping, &ControlMapping::controlChanged);
 }
 
 // --- BoundComboBox --------------------------------------------------------------
@@ -80,13 +75,13 @@ BoundTextEdit::BoundTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 BoundComboBox::BoundComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
-    m_link = new FieldLink(
+    m_mapping = new ControlMapping(
         this,
-        [this](const Field* field) {
-            setCurrentIndex(field ? findText(field->asString(), Qt::MatchExactly | Qt::MatchCaseSensitive) : -1);
+        [this](const QString* value) {
+            setCurrentIndex(value ? findText(*value, Qt::MatchExactly | Qt::MatchCaseSensitive) : -1);
         },
         [this] { return currentText(); });
-    connect(this, qOverload<int>(&QComboBox::currentIndexChanged), m_link, &FieldLink::controlChanged);
+    connect(this, qOverload<int>(&QComboBox::currentIndexChanged), m_mapping, &ControlMapping::controlChanged);
 }
 
 // --- BoundRadioGroup ------------------------------------------------------------
@@ -95,13 +90,12 @@ BoundRadioGroup::BoundRadioGroup(QWidget* parent) : QGroupBox(parent), m_group(n
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(8, 2, 8, 2);
-    m_link = new FieldLink(
-        this, [this](const Field* field) { showValue(field ? field->asString() : QString()); },
-        [this] { return value(); });
+    m_mapping = new ControlMapping(
+        this, [this](const QString* text) { showValue(text ? *text : QString()); }, [this] { return value(); });
     connect(m_group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         updateTabStop();
         if (checked)
-            m_link->controlChanged();
+            m_mapping->controlChanged();
     });
 }
 
@@ -120,7 +114,8 @@ void BoundRadioGroup::setItems(const QStringList& items, const QStringList& valu
         m_buttons.push_back(radio);
         m_values << (i < values.size() ? values[i] : items[i]);
     }
-    m_link->reset();
+    showValue(QString());
+    m_mapping->revert();
 }
 
 QRadioButton* BoundRadioGroup::button(int index) const

@@ -1,8 +1,9 @@
 #pragma once
-// The bound controls of the details dialog. Each one is a plain Qt control plus a
-// FieldLink (src/ui/field_binding.h): the control only says how it shows a
-// column and what value it holds; showing the current record, automatic edit, the
-// change mark and writing at post time are the link's.
+// The mapped controls of the details dialog. Each one is a plain Qt control plus a
+// ControlMapping (src/ui/record_mapper.h): the control only says how it shows an
+// edit text and what value it holds; showing the current record, making it
+// pending on the first change, the change mark and the writing at submit time are
+// the mapping's and the model's.
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -11,19 +12,18 @@
 
 #include <vector>
 
-class DataSource;
-class FieldLink;
+class ControlMapping;
 class QButtonGroup;
 class QRadioButton;
 
-// A one-line edit. On a floating-point column it accepts as typed
-// characters only digits, "+", "-", "E", "e" and the decimal separator. Escape
-// gives the box the column's value back and selects the whole text.
+// A one-line edit. On the hours column it accepts as typed characters only
+// digits, "+", "-", "E", "e" and the decimal separator. Escape gives the box the
+// column's value back and selects the whole text.
 class BoundLineEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit BoundLineEdit(QWidget* parent = nullptr);
-    FieldLink* link() const { return m_link; }
+    ControlMapping* mapping() const { return m_mapping; }
 
     // A typed character the column accepts (the float column's character rule).
     static bool isValidFloatChar(QChar c);
@@ -32,7 +32,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    FieldLink* m_link;
+    ControlMapping* m_mapping;
 };
 
 // A multi-line text box; Return starts a new line, Tab leaves the memo.
@@ -40,10 +40,10 @@ class BoundTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit BoundTextEdit(QWidget* parent = nullptr);
-    FieldLink* link() const { return m_link; }
+    ControlMapping* mapping() const { return m_mapping; }
 
 private:
-    FieldLink* m_link;
+    ControlMapping* m_mapping;
 };
 
 // A drop-down list with choice from the list only: shows the item equal to the column's text, none for any other value.
@@ -51,10 +51,10 @@ class BoundComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit BoundComboBox(QWidget* parent = nullptr);
-    FieldLink* link() const { return m_link; }
+    ControlMapping* mapping() const { return m_mapping; }
 
 private:
-    FieldLink* m_link;
+    ControlMapping* m_mapping;
 };
 
 // A group of radio buttons: one button per item, each with the
@@ -63,7 +63,7 @@ class BoundRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
     explicit BoundRadioGroup(QWidget* parent = nullptr);
-    FieldLink* link() const { return m_link; }
+    ControlMapping* mapping() const { return m_mapping; }
 
     // Replaces the buttons; `values` pairs with `items` (missing values: the item text).
     void setItems(const QStringList& items, const QStringList& values, int columns);
@@ -76,11 +76,8 @@ private:
     void showValue(const QString& value);
     void updateTabStop();
 
-    FieldLink* m_link;
+    ControlMapping* m_mapping;
     QButtonGroup* m_group;
     std::vector<QRadioButton*> m_buttons;
     QStringList m_values;
 };
-
-// Binds a control's link to a column of a data source.
-void bindControl(FieldLink* link, DataSource* source, const QString& fieldName);

@@ -3,7 +3,7 @@
 #include "controller/portfolio_controller.h"
 #include "controller/project_table_model.h"
 #include "controller/record_selection_model.h"
-#include "data/dataset.h"
+#include "data/project_table.h"
 #include "plan/project_texts.h"
 #include "plate/plate.h"
 #include "plate/plate_colors.h"
@@ -11,10 +11,10 @@
 #include "ui/application.h"
 #include "ui/closing_prompt.h"
 #include "ui/date_edit.h"
-#include "ui/field_binding.h"
 #include "ui/modifier_key_filter.h"
 #include "ui/period_edit.h"
 #include "ui/plate_view.h"
+#include "ui/record_mapper.h"
 #include "ui/project_dialog.h"
 #include "ui/project_list_window.h"
 #include "ui/startup.h"
@@ -68,10 +68,9 @@ MainWindow::MainWindow(PortfolioController& portfolio, QWidget* parent)
     initLayoutResources();
     m_ui->setupUi(this);
     ModifierKeyFilter::installOnApplication(this);
-    m_binding = std::make_unique<DataSource>();
-    m_binding->setDataSet(&m_portfolio.table());
+    m_mapper = std::make_unique<RecordMapper>(m_portfolio.listModel());
     applyLayoutSettings();
-    m_ui->projectGrid->showList(m_portfolio.listModel(), m_portfolio.listSelection(), m_binding.get());
+    m_ui->projectGrid->showList(m_portfolio.listModel(), m_portfolio.listSelection());
     makeContextMenus();
     connectHeaderBoxes();
     connectCommands();
@@ -83,7 +82,7 @@ MainWindow::MainWindow(PortfolioController& portfolio, QWidget* parent)
         reportCurrentException();
     }
     // Made after the load, which therefore never reaches them.
-    m_dialog = std::make_unique<ProjectDialog>(*m_binding, this);
+    m_dialog = std::make_unique<ProjectDialog>(*m_mapper, this);
     m_listWindow = std::make_unique<ProjectListWindow>(this);
 }
 
@@ -263,7 +262,6 @@ void MainWindow::connectCommands()
             [this](const QPoint& pos) { m_plateMenu->popup(m_ui->plateView->mapToGlobal(pos)); });
 
     connect(&m_portfolio, &PortfolioController::recalculated, this, &MainWindow::showFigures);
-    connect(&m_portfolio, &PortfolioController::viewsReleased, m_binding.get(), &DataSource::refresh);
 }
 
 // --- start-up, show, close ---------------------------------------------------------

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-class DataSource;
+class RecordMapper;
 class PortfolioReport;
 class PortfolioController;
 class ProjectDialog;
@@ -92,9 +92,9 @@ private:
 
     PortfolioController& m_portfolio;
     std::unique_ptr<Ui::MainWindow> m_ui;
-    // Declared in the order they are made: the windows bound to the data source go
+    // Declared in the order they are made: the windows bound to the mapper go
     // before it.
-    std::unique_ptr<DataSource> m_binding;
+    std::unique_ptr<RecordMapper> m_mapper;
     std::unique_ptr<ProjectDialog> m_dialog;
     std::unique_ptr<ProjectListWindow> m_listWindow;
     QMenu* m_listMenu = nullptr;

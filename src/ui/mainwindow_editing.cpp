@@ -9,14 +9,14 @@
 #include "ui/project_dialog.h"
 #include "ui_mainwindow.h"
 
-// Shows the details dialog on the current record and settles the record: OK posts
-// it when the dialog left it in edit or insert state, anything else cancels it. A
-// dialog closed without a change leaves the table browsing, and nothing happens.
+// Shows the details dialog on the current record and settles the record: OK submits
+// it when the dialog left it pending (changed or inserted), anything else reverts
+// it. A dialog closed without a change leaves nothing pending, and nothing happens.
 void MainWindow::editCurrentRecord()
 {
     const FocusReturn focusBack; // to the list window, when the command came from there
     m_dialog->exec();
-    m_portfolio.settleRecord(m_dialog->result() == ProjectDialog::Accepted);
+    m_portfolio.settleRecord(m_dialog->result() == QDialog::Accepted);
 }
 
 void MainWindow::newProject()

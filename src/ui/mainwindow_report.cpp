@@ -36,11 +36,22 @@ void MainWindow::printPortfolio()
 {
     PortfolioReport& component = report();
     component.loadTemplate(programFolder() + QStringLiteral("default.lrf"));
-    {
-        // The report walks the table record by record; the list catches up once.
-        const PortfolioController::ViewHold hold(m_portfolio);
-        component.prepare(std::make_unique<ProjectTableReportSource>(&m_portfolio.table()));
+    // The report reads the rows without moving the list; the row its pass ended on
+    // is current afterwards, as after every pass over the rows, also when the report
+    // stops with an error on the way.
+    const auto pass = std::make_shared<ProjectTableReportSource::Pass>();
+    const auto endOfPass = [this, &pass] {
+        if (pass->lastRow >= 0)
+            m_portfolio.makeRowCurrent(pass->lastRow);
+    };
+    try {
+        component.prepare(std::make_unique<ProjectTableReportSource>(&m_portfolio.table(),
+                                                                     ProjectTableReportSource::Walk::Records, pass));
+    } catch (...) {
+        endOfPass();
+        throw;
     }
+    endOfPass();
     component.showPreview(this);
 }
 

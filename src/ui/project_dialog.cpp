@@ -1,7 +1,8 @@
 #include "ui/project_dialog.h"
 
 #include "ui/bound_controls.h"
-#include "ui/field_binding.h"
+#include "plan/project_list_columns.h"
+#include "ui/record_mapper.h"
 #include "ui/window_font.h"
 #include "ui_projectdialog.h"
 
@@ -26,7 +27,7 @@ void fitRightAlignedLabel(QLabel* label)
 
 } // namespace
 
-ProjectDialog::ProjectDialog(DataSource& binding, QWidget* parent)
+ProjectDialog::ProjectDialog(RecordMapper& mapper, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::ProjectDialog>())
 {
     m_ui->setupUi(this);
@@ -51,24 +52,25 @@ ProjectDialog::ProjectDialog(DataSource& binding, QWidget* parent)
     m_ui->complexityCombo->addItems(levels);
     m_ui->stressCombo->addItems(levels);
 
-    connect(m_ui->okButton, &QPushButton::clicked, this, [this] { done(Accepted); });
-    connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { done(Cancelled); });
+    connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     m_ui->okButton->setDefault(true);
 
-    bindControls(binding);
+    mapControls(mapper);
     setTabChain();
 }
 
 ProjectDialog::~ProjectDialog() = default;
 
-void ProjectDialog::bindControls(DataSource& binding)
+// In this order the changed controls write their texts when the record is submitted.
+void ProjectDialog::mapControls(RecordMapper& mapper)
 {
-    bindControl(m_ui->priorityGroup->link(), &binding, QStringLiteral("PRIORITY"));
-    bindControl(m_ui->titleEdit->link(), &binding, QStringLiteral("TITLE"));
-    bindControl(m_ui->hoursEdit->link(), &binding, QStringLiteral("HOURS"));
-    bindControl(m_ui->complexityCombo->link(), &binding, QStringLiteral("COMPL"));
-    bindControl(m_ui->stressCombo->link(), &binding, QStringLiteral("STRESS"));
-    bindControl(m_ui->notesEdit->link(), &binding, QStringLiteral("NOTES"));
+    mapper.addMapping(m_ui->priorityGroup->mapping(), listSection(ProjectColumn::PriorityName));
+    mapper.addMapping(m_ui->titleEdit->mapping(), listSection(ProjectColumn::Title));
+    mapper.addMapping(m_ui->hoursEdit->mapping(), listSection(ProjectColumn::Hours));
+    mapper.addMapping(m_ui->complexityCombo->mapping(), listSection(ProjectColumn::Complexity));
+    mapper.addMapping(m_ui->stressCombo->mapping(), listSection(ProjectColumn::Stress));
+    mapper.addMapping(m_ui->notesEdit->mapping(), listSection(ProjectColumn::Notes));
 }
 
 void ProjectDialog::setTabChain()
@@ -82,17 +84,6 @@ void ProjectDialog::setTabChain()
         chain.push_back(w);
     for (size_t i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
-}
-
-void ProjectDialog::accept()
-{
-    done(Accepted);
-}
-
-void ProjectDialog::reject()
-{
-    // Escape and the close box.
-    done(Cancelled);
 }
 
 void ProjectDialog::centreOnScreen()
@@ -117,10 +108,10 @@ void ProjectDialog::showEvent(QShowEvent* event)
 void ProjectDialog::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // Reached by double-clicks on the dialog's own surface: its panels and labels
-    // pass mouse events on, the bound controls and buttons keep theirs.
+    // pass mouse events on, the mapped controls and buttons keep theirs.
     if (event->button() == Qt::LeftButton) {
         event->accept();
-        done(Accepted);
+        accept();
         return;
     }
     QDialog::mouseDoubleClickEvent(event);

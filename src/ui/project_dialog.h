@@ -1,13 +1,13 @@
 #pragma once
-// The modal "Project Details" dialog: edits the table's current record in place
-// through controls bound to the data source; the caller posts or cancels the record.
-// It closes with result 1 (OK, Return, a double-click on its background) or 2
+// The modal "Project Details" dialog: edits the list model's current row through
+// controls mapped by a RecordMapper; the caller submits or reverts the record. It
+// closes accepted (OK, Return, a double-click on its background) or rejected
 // (Cancel, Escape, the close box).
 #include <QDialog>
 
 #include <memory>
 
-class DataSource;
+class RecordMapper;
 
 namespace Ui {
 class ProjectDialog;
@@ -16,22 +16,15 @@ class ProjectDialog;
 class ProjectDialog : public QDialog {
     Q_OBJECT
 public:
-    // The results the callers test.
-    static constexpr int Accepted = 1;
-    static constexpr int Cancelled = 2;
-
-    explicit ProjectDialog(DataSource& binding, QWidget* parent = nullptr);
+    explicit ProjectDialog(RecordMapper& mapper, QWidget* parent = nullptr);
     ~ProjectDialog() override;
-
-    void accept() override;
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void bindControls(DataSource& binding);
+    void mapControls(RecordMapper& mapper);
     void setTabChain();
     void centreOnScreen();
 

@@ -2,8 +2,7 @@
 
 #include "controller/project_table_model.h"
 #include "controller/record_selection_model.h"
-#include "data/dataset.h"
-#include "ui/field_binding.h"
+#include "data/project_table.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -46,10 +45,9 @@ ProjectGrid::ProjectGrid(QWidget* parent) : QTableView(parent)
     indicator->viewport()->installEventFilter(this);
 }
 
-void ProjectGrid::showList(ProjectTableModel& model, RecordSelectionModel& selection, const DataSource* binding)
+void ProjectGrid::showList(ProjectTableModel& model, RecordSelectionModel& selection)
 {
     m_model = &model;
-    m_binding = binding;
     setModel(&model);
     QItemSelectionModel* own = selectionModel();
     setSelectionModel(&selection);
@@ -63,9 +61,8 @@ void ProjectGrid::applyColumnWidths()
 {
     if (!m_model)
         return;
-    const auto& columns = m_model->columns();
-    for (size_t i = 0; i < columns.size(); ++i)
-        horizontalHeader()->resizeSection(static_cast<int>(i), columns[i].width);
+    for (int section = 0; section < kProjectListColumnCount; ++section)
+        horizontalHeader()->resizeSection(section, kProjectListColumns[std::size_t(section)].width);
 }
 
 void ProjectGrid::fitRowsToOneLine()
@@ -87,19 +84,19 @@ void ProjectGrid::changeEvent(QEvent* event)
 void ProjectGrid::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
-    // Cancel on exit: an appended record that holds nothing yet is dropped when the
-    // focus moves to another control of the same, active window. A modal dialog
-    // deactivates the window first, so the record of "New Project" survives it.
+    // A new record that holds nothing yet is dropped when the focus moves to another
+    // control of the same, active window. A modal dialog deactivates the window
+    // first, so the record of "New Project" survives it.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
     if (!window()->isActiveWindow() || !m_model)
         return;
-    DataSet& table = m_model->table();
-    if (table.state() != DataSetState::dsInsert || table.modified())
+    ProjectTable& table = m_model->table();
+    if (table.pending() != ProjectTable::Pending::Insert || table.isModified())
         return;
-    if (m_binding && m_binding->hasPendingChanges())
-        return; // typed values waiting in the dialog's controls are changes too
-    table.cancel();
+    if (m_model->hasEdits())
+        return; // typed values waiting for the record are changes too
+    table.revert();
 }
 
 void ProjectGrid::mouseDoubleClickEvent(QMouseEvent* event)

@@ -4,7 +4,6 @@
 // the one selection model whose current row is the table's current record, so the
 // highlighted row and the record the commands act on are always the same.
 #include "controller/project_table_model.h"
-#include "ui/field_binding.h"
 
 #include <QPointer>
 #include <QTableView>
@@ -16,9 +15,7 @@ class ProjectGrid : public QTableView {
 public:
     explicit ProjectGrid(QWidget* parent = nullptr);
 
-    // `binding` (may be null) tells whether the details dialog holds typed values
-    // that belong to an appended record.
-    void showList(ProjectTableModel& model, RecordSelectionModel& selection, const DataSource* binding);
+    void showList(ProjectTableModel& model, RecordSelectionModel& selection);
     ProjectTableModel* listModel() const { return m_model; }
 
 signals:
@@ -41,5 +38,4 @@ private:
     void fitRowsToOneLine();
 
     QPointer<ProjectTableModel> m_model;
-    QPointer<const DataSource> m_binding;
 };

@@ -1,6 +1,6 @@
 #include "ui/startup.h"
 
-#include "data/dataset.h"
+#include "data/project_table.h"
 #include "ui/mainwindow.h"
 #include "ui/window_placement.h"
 
@@ -38,7 +38,7 @@ QString programFolder()
 void setProgramFolder(const QString& folder)
 {
     currentProgramFolder() = folder;
-    DataSet::setDefaultFolder(folder);
+    ProjectTable::setBaseFolder(folder);
 }
 
 void initLayoutResources()

@@ -1,9 +1,9 @@
 #pragma once
 // A portfolio on disk ("work.prt" and "work.dbf" in a temporary folder) and a
 // controller over it, with what a window would show of it.
+#include "common/project_rows.h"
 #include "common/test_support.h"
 #include "controller/portfolio_controller.h"
-#include "data/dataset.h"
 #include "data/project_table.h"
 #include "plan/project_texts.h"
 
@@ -31,16 +31,7 @@ struct ShownByWindow {
     std::vector<QString> messages;
 };
 
-struct Row {
-    Row(int priority, QString title, double hours, QString notes = QString())
-        : priority(priority), title(std::move(title)), hours(hours), notes(std::move(notes))
-    {
-    }
-    int priority = 1;
-    QString title;
-    double hours = 8.0;
-    QString notes;
-};
+using Row = testing_support::ProjectRow;
 
 class ControllerTest : public ::testing::Test {
 protected:
@@ -50,20 +41,7 @@ protected:
 
     void writeTable(const QString& name, const std::vector<Row>& rows)
     {
-        createProjectTableFile(path(name));
-        DataSet writer;
-        setupProjectTable(writer);
-        writer.setTableName(path(name));
-        writer.open();
-        for (const Row& row : rows) {
-            writer.append();
-            writer.fieldByName(QStringLiteral("PRIORITY")).setAsInteger(row.priority);
-            writer.fieldByName(QStringLiteral("TITLE")).setAsString(row.title);
-            writer.fieldByName(QStringLiteral("HOURS")).setAsFloat(row.hours);
-            writer.fieldByName(QStringLiteral("NOTES")).setAsString(row.notes);
-            writer.post();
-        }
-        writer.close();
+        ASSERT_TRUE(testing_support::writeProjectTable(path(name), rows));
     }
 
     void writePortfolio(const std::vector<Row>& rows,

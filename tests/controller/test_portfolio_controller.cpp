@@ -35,7 +35,7 @@ TEST_F(ControllerTest, StartLoadsThePortfolioAndRecalculatesOnce)
     EXPECT_FALSE(c.figureTexts().capacityNegative);
     // Sorted by priority; the walk leaves the last record in table order current.
     EXPECT_EQ(listTitles(), (QStringList{"High", "Medium", "Low"}));
-    EXPECT_EQ(c.table().recNo(), 2);
+    EXPECT_EQ(c.table().currentRow(), 2);
 }
 
 TEST_F(ControllerTest, StartWithoutTheTableShowsTheMessageAndKeepsThePath)
@@ -51,9 +51,32 @@ TEST_F(ControllerTest, StartWithoutTheTableShowsTheMessageAndKeepsThePath)
     EXPECT_EQ(recalculated.count(), 0);
     ASSERT_NE(controller->projects(), nullptr);
     EXPECT_TRUE(controller->projects()->empty());
-    EXPECT_FALSE(controller->table().active());
+    EXPECT_FALSE(controller->table().isOpen());
     // The period cannot be recalculated without a table.
     EXPECT_THROW(controller->recalculate(), DataSetError);
+}
+
+TEST_F(ControllerTest, RecalculationSettlesAPendingRecordAndLeavesTheLastRowCurrent)
+{
+    PortfolioController& c = startOn({{1, "A", 1}, {1, "B", 2}, {1, "C", 3}, {1, "D", 4}, {1, "E", 5}});
+    recalculations->clear();
+    c.table().setCurrentRow(1);
+    c.table().beginChange();
+    c.table().setNumber(ProjectColumn::Hours, 20);
+    c.recalculate(); // as a change of the period does
+    EXPECT_EQ(c.table().pending(), ProjectTable::Pending::None);
+    EXPECT_EQ(c.figures().totalHours, 1 + 20 + 3 + 4 + 5);
+    EXPECT_EQ(c.table().currentRow(), 4);
+    EXPECT_EQ(recalculations->count(), 2); // the submit's, then its own
+
+    // After the second of five records is changed and submitted, the fifth is current.
+    c.table().setCurrentRow(1);
+    c.table().beginChange();
+    c.table().setNumber(ProjectColumn::Hours, 12);
+    c.settleRecord(true);
+    EXPECT_EQ(c.table().currentRow(), 4);
+    EXPECT_EQ(c.figures().totalHours, 1 + 12 + 3 + 4 + 5);
+    EXPECT_EQ(c.projects()->size(), 5u);
 }
 
 TEST_F(ControllerTest, AnEditedPeriodRecalculatesOnlyWhenItsValueChanges)
@@ -94,17 +117,17 @@ TEST_F(ControllerTest, NewProjectPostedOrCancelled)
 
     c.appendProject();
     EXPECT_TRUE(c.recordPending());
-    c.table().fieldByName("TITLE").setAsString("Fresh");
+    c.table().setText(ProjectColumn::Title, "Fresh");
     c.settleRecord(false);
     EXPECT_FALSE(c.recordPending());
-    EXPECT_EQ(c.table().recordCount(), 3);
+    EXPECT_EQ(c.table().rowCount(), 3);
     EXPECT_EQ(recalculations->count(), 0);
 
     c.appendProject();
-    c.table().fieldByName("TITLE").setAsString("Fresh");
+    c.table().setText(ProjectColumn::Title, "Fresh");
     c.settleRecord(true);
     EXPECT_EQ(recalculations->count(), 1);
-    EXPECT_EQ(c.table().recordCount(), 4);
+    EXPECT_EQ(c.table().rowCount(), 4);
     EXPECT_EQ(c.figures().totalHours, 44.5); // the new record's 8 default hours
     EXPECT_TRUE(listTitles().contains("Fresh"));
 
@@ -117,15 +140,15 @@ TEST_F(ControllerTest, ChangeOnAnEmptyTableAppendsAndOnAFullOneEditsTheCurrentRe
 {
     PortfolioController& c = startOn({});
     c.prepareChange();
-    EXPECT_EQ(c.table().state(), DataSetState::dsInsert);
+    EXPECT_EQ(c.table().pending(), ProjectTable::Pending::Insert);
     c.settleRecord(false);
 
     c.appendProject();
     c.settleRecord(true);
-    ASSERT_EQ(c.table().recordCount(), 1);
+    ASSERT_EQ(c.table().rowCount(), 1);
     c.prepareChange();
-    EXPECT_EQ(c.table().state(), DataSetState::dsBrowse);
-    EXPECT_EQ(c.table().recordCount(), 1);
+    EXPECT_EQ(c.table().pending(), ProjectTable::Pending::None);
+    EXPECT_EQ(c.table().rowCount(), 1);
 }
 
 TEST_F(ControllerTest, DeleteAndLocateByIdentifier)
@@ -139,9 +162,9 @@ TEST_F(ControllerTest, DeleteAndLocateByIdentifier)
 
     EXPECT_FALSE(c.makeProjectCurrent(QString()));
     EXPECT_FALSE(c.makeProjectCurrent("{nobody}"));
-    EXPECT_EQ(c.table().recNo(), 2);
+    EXPECT_EQ(c.table().currentRow(), 2);
     ASSERT_TRUE(c.makeProjectCurrent(highId));
-    EXPECT_EQ(c.table().recNo(), 1);
+    EXPECT_EQ(c.table().currentRow(), 1);
 
     c.deleteCurrentProject();
     EXPECT_EQ(listTitles(), (QStringList{"Medium", "Low"}));
@@ -153,15 +176,15 @@ TEST_F(ControllerTest, DeleteAndLocateByIdentifier)
     EXPECT_EQ(recalculations->count(), before);
 }
 
-TEST_F(ControllerTest, ListTextWalksTheTableInTableOrder)
+TEST_F(ControllerTest, ListTextIsInTableOrderAndLeavesTheLastRowCurrent)
 {
     PortfolioController& c = startOn({{1, "A", 8, "two\nlines"}, {3, "B", 0.5}});
-    c.table().setRecNo(0);
+    c.table().setCurrentRow(0);
     EXPECT_EQ(c.listText(),
               "Priority\tProject Title\tLevel of Effort (hours)\tComplexity Factor\tStress Level\tNotes\t\n"
               "High\tA\t8\t1\t1\ttwo\nlines\t\n"
               "Low\tB\t0.5\t1\t1\t\t\n");
-    EXPECT_EQ(c.table().recNo(), 1);
+    EXPECT_EQ(c.table().currentRow(), 1);
 }
 
 TEST_F(ControllerTest, SaveWritesTheHeaderValuesAndSaveAsCopiesTheTable)
@@ -180,7 +203,7 @@ TEST_F(ControllerTest, SaveWritesTheHeaderValuesAndSaveAsCopiesTheTable)
     c.saveAs(path("copy.prt"));
     EXPECT_EQ(c.fileName(), path("copy.prt"));
     EXPECT_TRUE(QFile::exists(path("copy.dbf")));
-    EXPECT_EQ(c.table().tablePath(), path("copy.dbf"));
+    EXPECT_EQ(c.table().path(), path("copy.dbf"));
     EXPECT_EQ(shown.caption, "Quillon [" + path("copy.prt") + "]");
 }
 
@@ -200,7 +223,7 @@ TEST_F(ControllerTest, ASaveThatFailsKeepsTheCurrentPathAndTheCaption)
         EXPECT_EQ(c.fileName(), path("work.prt"));
         EXPECT_EQ(shown.caption, "Quillon [" + path("work.prt") + "]");
         EXPECT_EQ(c.settings().listPosition, ProjectListPosition::Bottom) << "taken only by a save that completes";
-        EXPECT_EQ(c.table().tablePath(), path("work.dbf"));
+        EXPECT_EQ(c.table().path(), path("work.dbf"));
     }
     // The next save goes where the caption says.
     c.editTitle("Next");
@@ -260,26 +283,37 @@ TEST_F(ControllerTest, CloseThatCannotSaveKeepsTheList)
     EXPECT_EQ(listTitles(), (QStringList{"High", "Medium", "Low"}));
 }
 
+TEST_F(ControllerTest, ListTextSettlesAPendingRecordFirst)
+{
+    PortfolioController& c = startOn({{1, "A", 1}});
+    c.appendProject();
+    c.table().setText(ProjectColumn::Title, "Added");
+    EXPECT_EQ(c.listText(), "Priority\tProject Title\tLevel of Effort (hours)\tComplexity Factor\tStress Level\tNotes\t\n"
+                            "High\tA\t1\t1\t1\t\t\nHigh\tAdded\t8\t1\t1\t\t\n");
+    EXPECT_FALSE(c.recordPending());
+    EXPECT_EQ(c.table().currentRow(), 1);
+}
+
 TEST_F(ControllerTest, AProjectWhosePostFailsStaysPendingUntilSavedOrDiscarded)
 {
     PortfolioController& c = startOn(kThreeProjects);
     recalculations->clear();
     c.appendProject();
-    c.table().fieldByName("TITLE").setAsString("Refused");
-    // A value waiting in a control that the column refuses.
-    c.table().onUpdateRecord = [](DataSet&) { throw DataSetError(QStringLiteral("\"1.2.3\" is not a valid float")); };
+    c.table().setText(ProjectColumn::Title, "Refused");
+    // A value typed in the dialog that the column refuses.
+    ASSERT_TRUE(c.listModel().setData(c.listModel().index(3, 2), "1.2.3", Qt::EditRole));
     EXPECT_THROW(c.settleRecord(true), DataSetError);
     EXPECT_TRUE(c.recordPending());
     EXPECT_EQ(recalculations->count(), 0);
     // Moves away from it are refused the same way.
     EXPECT_THROW(c.listText(), DataSetError);
     EXPECT_TRUE(c.recordPending());
-    EXPECT_EQ(c.table().recordCount(), 4);
+    EXPECT_EQ(c.table().rowCount(), 4);
 
     c.settleRecord(false);
-    c.table().onUpdateRecord = nullptr;
     EXPECT_FALSE(c.recordPending());
-    EXPECT_EQ(c.table().recordCount(), 3);
+    EXPECT_FALSE(c.listModel().hasEdits());
+    EXPECT_EQ(c.table().rowCount(), 3);
     EXPECT_EQ(listTitles(), (QStringList{"High", "Medium", "Low"}));
 }
 
@@ -315,7 +349,7 @@ TEST_F(ControllerTest, ATornTableOpensWithWhatItHoldsAfterAMessageOnEveryPathTha
     // Start-up.
     ASSERT_TRUE(c.start(path("work.prt")));
     EXPECT_EQ(shown.messages, std::vector<QString>{twoOfThree(path("work.dbf"))});
-    EXPECT_EQ(c.table().recordCount(), 2);
+    EXPECT_EQ(c.table().rowCount(), 2);
     EXPECT_EQ(listTitles(), (QStringList{"High", "Low"}));
     EXPECT_EQ(c.figureTexts().workLoad, "24");
 
@@ -326,7 +360,7 @@ TEST_F(ControllerTest, ATornTableOpensWithWhatItHoldsAfterAMessageOnEveryPathTha
 
     // Save as opens the copy, which holds the same bytes.
     c.saveAs(path("copy.prt"));
-    EXPECT_EQ(c.table().tablePath(), path("copy.dbf"));
+    EXPECT_EQ(c.table().path(), path("copy.dbf"));
     EXPECT_EQ(shown.messages, std::vector<QString>{twoOfThree(path("copy.dbf"))});
 
     // Open.
@@ -337,7 +371,7 @@ TEST_F(ControllerTest, ATornTableOpensWithWhatItHoldsAfterAMessageOnEveryPathTha
     EXPECT_TRUE(shown.messages.empty()) << "a whole table opens without a word";
     ASSERT_TRUE(c.load(path("work.prt")));
     EXPECT_EQ(shown.messages, std::vector<QString>{twoOfThree(path("work.dbf"))});
-    EXPECT_EQ(c.table().recordCount(), 2);
+    EXPECT_EQ(c.table().rowCount(), 2);
 
     // New Portfolio loads the torn default table, then empties it: the count is
     // true again and a later open says nothing.
@@ -361,7 +395,7 @@ TEST_F(ControllerTest, TheMessageComesOnceTheTableIsOpenAndRecalculated)
     std::vector<QString> messages;
     QObject::connect(&c, &PortfolioController::messageRaised, [&](const QString& text) {
         messages.push_back(text);
-        tableOpen = c.table().active();
+        tableOpen = c.table().isOpen();
         listed = c.projects() ? int(c.projects()->size()) : -1;
     });
     ASSERT_TRUE(c.start(path("work.prt")));

@@ -5,6 +5,8 @@
 
 #include "controller/project_table_model.h"
 #include "controller/record_selection_model.h"
+#include "data/project_table.h"
+#include "plan/project_list_columns.h"
 
 using namespace controller_testing;
 
@@ -20,7 +22,7 @@ protected:
 
     ProjectTableModel& model() { return controller->listModel(); }
     RecordSelectionModel& selection() { return controller->listSelection(); }
-    DataSet& table() { return controller->table(); }
+    ProjectTable& table() { return controller->table(); }
     QString cell(int row, int column) { return model().index(row, column).data().toString(); }
     QString marker(int row) { return model().headerData(row, Qt::Vertical).toString(); }
     QModelIndexList selected() { return selection().selectedIndexes(); }
@@ -31,8 +33,11 @@ protected:
 TEST_F(ListModel, SixColumnsOfDisplayTextsOnOneLineEach)
 {
     ASSERT_EQ(model().columnCount(), 6);
-    EXPECT_EQ(model().columnTitles(), (QStringList{"Priority", "Project Title", "Level of Effort (hours)",
-                                                   "Complexity Factor", "Stress Level", "Notes"}));
+    QStringList titles;
+    for (int column = 0; column < 6; ++column)
+        titles << model().headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, (QStringList{"Priority", "Project Title", "Level of Effort (hours)", "Complexity Factor",
+                                   "Stress Level", "Notes"}));
     const std::vector<QStringList> expected{{"High", "Alpha", "7.3", "1", "1", "a note"},
                                             {"Medium", "Beta", "4.0", "1", "1", "first second  third"},
                                             {"Low", "Gamma", "0.0", "1", "1", ""},
@@ -44,28 +49,60 @@ TEST_F(ListModel, SixColumnsOfDisplayTextsOnOneLineEach)
     EXPECT_FALSE(model().flags(model().index(0, 1)) & Qt::ItemIsEditable);
 }
 
+TEST_F(ListModel, TheClipboardTextHasTheListsColumns)
+{
+    // One declaration of the six columns: the text's header line is the list's
+    // titles, and each line holds the list's columns in the list's order.
+    QStringList header;
+    for (int column = 0; column < model().columnCount(); ++column)
+        header << model().headerData(column, Qt::Horizontal).toString();
+    const QStringList lines = controller->listText().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines[0], header.join(QLatin1Char('\t')) + QLatin1Char('\t'));
+    ASSERT_EQ(model().columnCount(), kProjectListColumnCount);
+    ASSERT_GE(lines.size(), 3);
+    const QStringList odd = lines[lines.size() - 2].split(QLatin1Char('\t')); // the last row's line
+    for (int column = 0; column < model().columnCount(); ++column) {
+        if (kProjectListColumns[std::size_t(column)].column == ProjectColumn::Hours)
+            continue; // the list shows one decimal, the text the general form
+        EXPECT_EQ(odd[column], cell(3, column)) << column;
+    }
+}
+
+TEST_F(ListModel, EditTextsStandBehindTheDisplayTexts)
+{
+    auto edit = [this](int row, int column) { return model().index(row, column).data(Qt::EditRole).toString(); };
+    EXPECT_EQ(edit(0, 0), "1"); // the priority behind its name
+    EXPECT_EQ(edit(3, 0), "9");
+    EXPECT_EQ(edit(0, 2), "7.3");
+    EXPECT_EQ(edit(1, 5), "first\nsecond\r\nthird");
+    EXPECT_EQ(edit(2, 1), "Gamma");
+}
+
 TEST_F(ListModel, MarkerShowsTheCurrentRecordAndItsState)
 {
-    table().setRecNo(1);
+    table().setCurrentRow(1);
     EXPECT_EQ(marker(1), ProjectTableModel::browseMarker());
     EXPECT_EQ(marker(0), "");
-    table().edit();
+    table().beginChange();
     EXPECT_EQ(marker(1), ProjectTableModel::editMarker());
-    table().cancel();
+    table().revert();
+    EXPECT_EQ(marker(1), ProjectTableModel::browseMarker());
     table().append();
     EXPECT_EQ(model().rowCount(), 5);
     EXPECT_EQ(marker(4), ProjectTableModel::insertMarker());
-    table().cancel();
+    EXPECT_EQ(marker(1), "");
+    table().revert();
     EXPECT_EQ(model().rowCount(), 4);
+    EXPECT_EQ(marker(3), ProjectTableModel::browseMarker());
 }
 
 TEST_F(ListModel, CurrentIndexFollowsTheTableAtOnce)
 {
     // The start-up walk left the last record current.
     EXPECT_EQ(selection().currentIndex().row(), 3);
-    table().setRecNo(1);
+    table().setCurrentRow(1);
     EXPECT_EQ(selection().currentIndex().row(), 1);
-    ASSERT_TRUE(table().locate("TITLE", "Gamma"));
+    ASSERT_TRUE(controller->makeProjectCurrent(table().record(2).text(ProjectColumn::Id)));
     EXPECT_EQ(selection().currentIndex().row(), 2);
     ASSERT_EQ(selected().size(), 1);
     EXPECT_EQ(selected()[0].row(), 2);
@@ -77,16 +114,16 @@ TEST_F(ListModel, CurrentIndexFollowsTheTableAtOnce)
 TEST_F(ListModel, ChoosingARowMovesTheTable)
 {
     selection().setCurrentIndex(model().index(0, 3), QItemSelectionModel::ClearAndSelect);
-    EXPECT_EQ(table().recNo(), 0);
+    EXPECT_EQ(table().currentRow(), 0);
     EXPECT_EQ(selection().currentIndex(), model().index(0, 3));
     selection().setCurrentIndex(model().index(2, 1), QItemSelectionModel::ClearAndSelect);
-    EXPECT_EQ(table().recNo(), 2);
-    EXPECT_EQ(table().fieldByName("TITLE").asString(), "Gamma");
+    EXPECT_EQ(table().currentRow(), 2);
+    EXPECT_EQ(table().currentRecord().text(ProjectColumn::Title), "Gamma");
 }
 
 TEST_F(ListModel, OnlyTheCurrentRecordsRowCanBeSelected)
 {
-    table().setRecNo(1);
+    table().setCurrentRow(1);
     selection().select(model().index(3, 2), QItemSelectionModel::ClearAndSelect);
     ASSERT_EQ(selected().size(), 1);
     EXPECT_EQ(selected()[0].row(), 1);
@@ -97,10 +134,9 @@ TEST_F(ListModel, OnlyTheCurrentRecordsRowCanBeSelected)
 
 TEST_F(ListModel, ARefusedMoveLeavesCurrentAndSelectionOnThePendingRecord)
 {
-    table().setRecNo(0);
-    table().edit();
-    // A pending value that cannot be written stops every move away.
-    table().onUpdateRecord = [](DataSet&) { throw DataSetError(QStringLiteral("\"1.2.3\" is not a valid float")); };
+    table().setCurrentRow(0);
+    // A typed value that cannot be written stops every move away.
+    ASSERT_TRUE(model().setData(model().index(0, 2), "1.2.3", Qt::EditRole));
     QStringList refusals;
     QObject::connect(&selection(), &RecordSelectionModel::moveRefused,
                      [&](const QString& message) { refusals << message; });
@@ -108,45 +144,79 @@ TEST_F(ListModel, ARefusedMoveLeavesCurrentAndSelectionOnThePendingRecord)
     selection().setCurrentIndex(model().index(2, 1), QItemSelectionModel::NoUpdate);
     selection().select(model().index(2, 1), QItemSelectionModel::ClearAndSelect); // as a view's press goes on
     EXPECT_EQ(refusals, QStringList{"\"1.2.3\" is not a valid float"});
-    EXPECT_EQ(table().recNo(), 0);
-    EXPECT_EQ(table().state(), DataSetState::dsEdit);
+    EXPECT_EQ(table().currentRow(), 0);
+    EXPECT_EQ(table().pending(), ProjectTable::Pending::Change);
     EXPECT_EQ(selection().currentIndex().row(), 0);
     for (const QModelIndex& index : selected())
         EXPECT_EQ(index.row(), 0);
-    table().onUpdateRecord = nullptr;
-    table().cancel();
+    table().revert();
+    EXPECT_FALSE(model().hasEdits());
 }
 
-TEST_F(ListModel, AHeldWalkMovesTheViewsOnceAtTheEnd)
+TEST_F(ListModel, EditTextsWaitInTheModelUntilTheRecordSettles)
 {
-    table().setRecNo(0);
-    QSignalSpy currentMoves(&selection(), &QItemSelectionModel::currentChanged);
-    qRegisterMetaType<Qt::Orientation>();
-    QSignalSpy markerChanges(&model(), &QAbstractItemModel::headerDataChanged);
-    QSignalSpy released(controller.get(), &PortfolioController::viewsReleased);
-    {
-        const PortfolioController::ViewHold hold(*controller);
-        for (table().first(); !table().eof(); table().next()) {
-        }
-        EXPECT_EQ(currentMoves.count(), 0);
-        EXPECT_EQ(markerChanges.count(), 0);
-        {
-            const PortfolioController::ViewHold inner(*controller);
-        }
-        EXPECT_EQ(released.count(), 0); // only the outermost hold releases
+    table().setCurrentRow(1);
+    // Only the current row takes edit texts.
+    EXPECT_FALSE(model().setData(model().index(0, 1), "Other", Qt::EditRole));
+    EXPECT_FALSE(model().setData(model().index(1, 1), "Other", Qt::DisplayRole));
+    ASSERT_TRUE(model().setData(model().index(1, 1), "Beta 2", Qt::EditRole));
+    EXPECT_EQ(table().pending(), ProjectTable::Pending::Change);
+    EXPECT_FALSE(table().isModified()); // kept, not written yet
+    EXPECT_TRUE(model().isEdited(1));
+    EXPECT_EQ(cell(1, 1), "Beta");
+    ASSERT_TRUE(model().setData(model().index(1, 0), "3", Qt::EditRole));
+    model().revertEdit(1);
+    EXPECT_FALSE(model().isEdited(1));
+    ASSERT_TRUE(model().setData(model().index(1, 2), "2,5", Qt::EditRole));
+
+    // A refused text stops the submit; every text stays kept.
+    EXPECT_THROW(controller->settleRecord(true), DataSetError);
+    EXPECT_TRUE(model().isEdited(0));
+    EXPECT_TRUE(model().isEdited(2));
+    EXPECT_EQ(table().pending(), ProjectTable::Pending::Change);
+    ASSERT_TRUE(model().setData(model().index(1, 2), "2.5", Qt::EditRole));
+    controller->settleRecord(true);
+    EXPECT_FALSE(model().hasEdits());
+    EXPECT_EQ(cell(1, 0), "Low");
+    EXPECT_EQ(table().record(1).text(ProjectColumn::Title), "Beta"); // its text was dropped
+    EXPECT_EQ(table().record(1).number(ProjectColumn::Hours), 2.5);
+}
+
+TEST_F(ListModel, OneChangeOfARowChangesThatRowOnly)
+{
+    table().setCurrentRow(0);
+    QSignalSpy resets(&model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserts(&model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removals(&model(), &QAbstractItemModel::rowsRemoved);
+    table().beginChange();
+    table().setText(ProjectColumn::Title, "Alpha 2");
+    controller->settleRecord(true);
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_GE(changes.count(), 1);
+    for (const QList<QVariant>& change : changes) {
+        EXPECT_EQ(change[0].toModelIndex().row(), 0);
+        EXPECT_EQ(change[1].toModelIndex().row(), 0);
     }
-    EXPECT_EQ(released.count(), 1);
-    EXPECT_EQ(currentMoves.count(), 1);
-    EXPECT_EQ(selection().currentIndex().row(), 3);
-    EXPECT_EQ(marker(3), ProjectTableModel::browseMarker());
+    EXPECT_EQ(cell(0, 1), "Alpha 2");
+
+    // A new record is one row more, and one less when it is dropped or deleted.
+    controller->appendProject();
+    EXPECT_EQ(inserts.count(), 1);
+    controller->settleRecord(false);
+    EXPECT_EQ(removals.count(), 1);
+    controller->deleteCurrentProject();
+    EXPECT_EQ(removals.count(), 2);
+    EXPECT_EQ(model().rowCount(), 3);
+    EXPECT_EQ(resets.count(), 0);
 }
 
-TEST_F(ListModel, RecalculationAndListTextHoldTheViews)
+TEST_F(ListModel, RecalculationAndListTextMoveTheViewsOnce)
 {
-    table().setRecNo(0);
+    table().setCurrentRow(0);
     QSignalSpy currentMoves(&selection(), &QItemSelectionModel::currentChanged);
     controller->recalculate();
-    EXPECT_EQ(currentMoves.count(), 1); // once, to the last record, where the walk ends
+    EXPECT_EQ(currentMoves.count(), 1); // once, to the last record, where the pass ends
     controller->listText();
     EXPECT_EQ(currentMoves.count(), 1); // it ends there again: the views have nothing new to show
     EXPECT_EQ(selection().currentIndex().row(), 3);

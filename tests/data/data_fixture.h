@@ -1,8 +1,10 @@
 #pragma once
-// A temporary folder with a project table in it, and a dataset over that table.
-#include "data/dataset.h"
+// A temporary folder with a project table file in it, and a table over that file
+// (named, not open).
 #include "data/project_table.h"
+#include "data/project_table_layout.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,29 +28,31 @@ protected:
         table = makeTable();
     }
 
-    std::unique_ptr<DataSet> makeTable()
+    std::unique_ptr<ProjectTable> makeTable()
     {
-        auto t = std::make_unique<DataSet>();
-        setupProjectTable(*t);
-        t->setTableName(path);
+        auto t = std::make_unique<ProjectTable>();
+        t->setPath(path);
         return t;
     }
 
-    Field& f(const char* name) { return table->fieldByName(QString::fromLatin1(name)); }
+    void open() { table->open(path); }
 
-    // Appends and posts one project; returns its identifier.
+    // The current record as the list shows it.
+    ProjectRecord cur() const { return table->currentRecord(); }
+
+    // Appends and submits one project; returns its identifier.
     QString addProject(int priority = 1, const QString& title = {}, double hours = 8, int complexity = 1,
                        int stress = 1, const QString& notes = {})
     {
         table->append();
-        f("PRIORITY").setAsInteger(priority);
-        f("TITLE").setAsString(title);
-        f("HOURS").setAsFloat(hours);
-        f("COMPL").setAsInteger(complexity);
-        f("STRESS").setAsInteger(stress);
-        f("NOTES").setAsString(notes);
-        const QString id = f("ID").asString();
-        table->post();
+        table->setInteger(ProjectColumn::Priority, priority);
+        table->setText(ProjectColumn::Title, title);
+        table->setNumber(ProjectColumn::Hours, hours);
+        table->setInteger(ProjectColumn::Complexity, complexity);
+        table->setInteger(ProjectColumn::Stress, stress);
+        table->setText(ProjectColumn::Notes, notes);
+        const QString id = cur().text(ProjectColumn::Id);
+        table->submit();
         return id;
     }
 
@@ -58,17 +62,43 @@ protected:
             addProject(1, QString::fromUtf8(t));
     }
 
-    // The titles in walk order (leaves the last record current).
-    QStringList walkTitles(DataSet& t)
+    // The titles of the stored rows, in table order.
+    static QStringList walkTitles(const ProjectTable& t)
     {
         QStringList titles;
-        for (t.first(); !t.eof(); t.next())
-            titles << t.fieldByName(QStringLiteral("TITLE")).asString();
+        for (int row = 0; row < t.storedRowCount(); ++row)
+            titles << t.record(row).text(ProjectColumn::Title);
         return titles;
     }
-    QStringList walkTitles() { return walkTitles(*table); }
+    QStringList walkTitles() const { return walkTitles(*table); }
 
     QTemporaryDir dir;
     QString path;
-    std::unique_ptr<DataSet> table;
+    std::unique_ptr<ProjectTable> table;
 };
+
+// Settles a pending record, then makes the first row whose column reads `text`
+// current, as the program finds the project under the pointer; false (and nothing
+// moved) when no row has it.
+inline bool makeCurrent(ProjectTable& t, ProjectColumn column, const QString& text)
+{
+    if (!t.isOpen())
+        return false;
+    t.settle();
+    const int row = t.findRow(column, text);
+    if (row < 0)
+        return false;
+    t.setCurrentRow(row);
+    return true;
+}
+
+// A cell of `row` as the list shows it: the pending record for its row; a cell
+// that cannot be read shows nothing.
+inline QString shownText(const ProjectTable& t, int row, ProjectColumn column)
+{
+    try {
+        return (row == t.pendingRow() ? t.pendingRecord() : t.record(row)).displayText(column);
+    } catch (const DataSetError&) {
+        return {};
+    }
+}

@@ -44,7 +44,7 @@ private:
     std::shared_ptr<std::int64_t> m_limit;
 };
 
-// An io factory for DataSet::setIoFactory over DiskFullIo.
+// An io factory for ProjectTable::setIoFactory over DiskFullIo.
 inline TableIoFactory diskFullFactory(std::shared_ptr<std::int64_t> limit)
 {
     return [limit](const QString& path) -> std::unique_ptr<TableIo> {

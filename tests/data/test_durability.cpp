@@ -148,14 +148,17 @@ private:
     std::vector<Undo> m_undo;
 };
 
-// What a walk sees of every record.
-QStringList snapshot(DataSet& t)
+// What a pass over the whole table sees of every record, a pending one settled first.
+QStringList snapshot(ProjectTable& t)
 {
+    t.settle();
     QStringList rows;
-    for (t.first(); !t.eof(); t.next()) {
+    for (int row = 0; row < t.storedRowCount(); ++row) {
+        const ProjectRecord record = t.record(row);
         QStringList values;
-        for (const char* name : {"PRIORITY", "TITLE", "COMPL", "STRESS", "NOTES", "ID", "HOURS"})
-            values << t.fieldByName(QString::fromLatin1(name)).asString();
+        for (ProjectColumn c : {ProjectColumn::Priority, ProjectColumn::Title, ProjectColumn::Complexity,
+                                ProjectColumn::Stress, ProjectColumn::Notes, ProjectColumn::Id, ProjectColumn::Hours})
+            values << record.text(c);
         rows << values.join(QLatin1Char('|'));
     }
     return rows;
@@ -183,7 +186,7 @@ protected:
     void SetUp() override
     {
         ProjectTableTest::SetUp();
-        table->open();
+        open();
         addProject(1, QStringLiteral("first"), 8, 1, 1, QStringLiteral("n1"));
         addProject(2, QStringLiteral("second"), 7.26, 2, 3, QStringLiteral("n2"));
         addProject(3, QStringLiteral("third"), 255.5, 3, 2, QString(200, QLatin1Char('z')));
@@ -193,7 +196,7 @@ protected:
 
     // Runs the operation on a fresh copy of the base table through the plan's layer.
     // Returns the dataset still open (for the transient mode) or null.
-    std::unique_ptr<DataSet> run(Operation op, FaultPlan& plan, bool& failed)
+    std::unique_ptr<ProjectTable> run(Operation op, FaultPlan& plan, bool& failed)
     {
         EXPECT_TRUE(writeFileBytes(path, base));
         auto t = makeTable();
@@ -203,7 +206,7 @@ protected:
             io = layer.get();
             return std::unique_ptr<TableIo>(std::move(layer));
         });
-        t->open();
+        t->open(path);
         failed = false;
         try {
             apply(*t, op);
@@ -213,30 +216,30 @@ protected:
         return t;
     }
 
-    static void apply(DataSet& t, Operation op)
+    static void apply(ProjectTable& t, Operation op)
     {
         switch (op) {
         case Operation::Append:
             t.append();
-            t.fieldByName(QStringLiteral("TITLE")).setAsString(QStringLiteral("fourth"));
-            t.fieldByName(QStringLiteral("HOURS")).setAsFloat(1.25);
-            t.fieldByName(QStringLiteral("ID")).setAsString(QStringLiteral("{00000000-0000-0000-0000-000000000004}"));
-            t.post();
+            t.setText(ProjectColumn::Title, QStringLiteral("fourth"));
+            t.setNumber(ProjectColumn::Hours, 1.25);
+            t.setText(ProjectColumn::Id, QStringLiteral("{00000000-0000-0000-0000-000000000004}"));
+            t.submit();
             break;
         case Operation::Update:
-            t.setRecNo(1);
-            t.edit();
-            t.fieldByName(QStringLiteral("TITLE")).setAsString(QStringLiteral("SECOND, changed in every byte?"));
-            t.fieldByName(QStringLiteral("NOTES")).setAsString(QString(250, QLatin1Char('#')));
-            t.fieldByName(QStringLiteral("HOURS")).setAsFloat(-99.125);
-            t.post();
+            t.setCurrentRow(1);
+            t.beginChange();
+            t.setText(ProjectColumn::Title, QStringLiteral("SECOND, changed in every byte?"));
+            t.setText(ProjectColumn::Notes, QString(250, QLatin1Char('#')));
+            t.setNumber(ProjectColumn::Hours, -99.125);
+            t.submit();
             break;
         case Operation::Delete:
-            t.setRecNo(1);
-            t.deleteRecord();
+            t.setCurrentRow(1);
+            t.removeCurrentRow();
             break;
         case Operation::Empty:
-            t.emptyTable();
+            t.removeAll();
             break;
         }
     }
@@ -250,7 +253,7 @@ protected:
         EXPECT_FALSE(failed);
         t->close();
         t = makeTable();
-        t->open();
+        t->open(path);
         totalBytes = none.bytesWritten;
         totalCalls = none.calls;
         return snapshot(*t);
@@ -259,7 +262,7 @@ protected:
     QStringList reopened()
     {
         auto t = makeTable();
-        t->open(); // throws on a damaged file, failing the test
+        t->open(path); // throws on a damaged file, failing the test
         return snapshot(*t);
     }
 
@@ -294,7 +297,7 @@ const Operation kOperations[] = {Operation::Append, Operation::Update, Operation
 TEST_F(DurabilityTest, ACrashAfterAnyByteLeavesTheOldOrTheNewState)
 {
     auto original = makeTable();
-    original->open();
+    original->open(path);
     const QStringList oldState = snapshot(*original);
     original->close();
 
@@ -336,7 +339,7 @@ TEST_F(DurabilityTest, ACrashAfterAnyByteLeavesTheOldOrTheNewState)
 TEST_F(DurabilityTest, ACrashAtAnyCallLeavesTheOldOrTheNewState)
 {
     auto original = makeTable();
-    original->open();
+    original->open(path);
     const QStringList oldState = snapshot(*original);
     original->close();
 
@@ -357,14 +360,14 @@ TEST_F(DurabilityTest, AfterAFailedWriteTheTableGoesOnAndTheFileFollowsMemory)
             auto t = run(op, plan, failed);
             if (failed) {
                 // The record is still being edited after a failed post; give it up.
-                t->cancel();
-                EXPECT_EQ(t->state(), DataSetState::dsBrowse);
+                t->revert();
+                EXPECT_EQ(t->pending(), ProjectTable::Pending::None);
             }
             // A later write in the same session works and repairs what the failed
             // one left; the file then holds what memory holds.
             t->append();
-            t->fieldByName(QStringLiteral("TITLE")).setAsString(QStringLiteral("later"));
-            ASSERT_NO_THROW(t->post());
+            t->setText(ProjectColumn::Title, QStringLiteral("later"));
+            ASSERT_NO_THROW(t->submit());
             const QStringList inMemory = snapshot(*t);
             t->close();
             EXPECT_EQ(reopened(), inMemory);
@@ -384,8 +387,8 @@ TEST_F(DurabilityTest, ARetriedPostAfterAFailureWritesTheRecordOnce)
             bool failed = false;
             auto t = run(op, plan, failed);
             ASSERT_TRUE(failed);
-            EXPECT_TRUE(t->state() == DataSetState::dsInsert || t->state() == DataSetState::dsEdit);
-            t->post();
+            EXPECT_TRUE(t->pending() == ProjectTable::Pending::Insert || t->pending() == ProjectTable::Pending::Change);
+            t->submit();
             const QStringList inMemory = snapshot(*t);
             EXPECT_EQ(inMemory.size(), op == Operation::Append ? 4 : 3);
             t->close();
@@ -412,7 +415,7 @@ TEST_F(DurabilityTest, ACountThatCarriesIntoAnotherByteIsNeverReadTorn)
 
     auto original = makeTable();
     ASSERT_TRUE(writeFileBytes(path, base));
-    original->open();
+    original->open(path);
     const QStringList oldState = snapshot(*original);
     ASSERT_EQ(oldState.size(), 255);
     original->close();
@@ -439,9 +442,9 @@ TEST_F(DurabilityTest, AnInterruptedUpdateIsCompletedAtTheNextOpen)
     const QByteArray torn = readFileBytes(path);
     EXPECT_GT(torn.size(), base.size()); // the journal is there
     auto t = makeTable();
-    t->open();
-    EXPECT_TRUE(t->locate(QStringLiteral("TITLE"), QStringLiteral("SECOND, changed in every byte?")));
-    EXPECT_EQ(t->fieldByName(QStringLiteral("HOURS")).asFloat(), -99.125);
+    t->open(path);
+    EXPECT_TRUE(makeCurrent(*t, ProjectColumn::Title, QStringLiteral("SECOND, changed in every byte?")));
+    EXPECT_EQ(t->currentRecord().number(ProjectColumn::Hours), -99.125);
     t->close();
     EXPECT_EQ(readFileBytes(path).size(), base.size()); // the journal is gone
     (void)journalBytes;
@@ -471,16 +474,16 @@ TEST_F(DurabilityTest, AnAppendOnAFullDiskCutsTheFileBackToItsLastRecord)
         auto limit = std::make_shared<std::int64_t>(base.size() + room);
         auto t = makeTable();
         t->setIoFactory(diskFullFactory(limit));
-        t->open();
+        t->open(path);
         t->append();
-        t->fieldByName(QStringLiteral("TITLE")).setAsString(QStringLiteral("fourth"));
-        EXPECT_THROW(t->post(), DataSetError);
-        EXPECT_EQ(t->state(), DataSetState::dsInsert);
+        t->setText(ProjectColumn::Title, QStringLiteral("fourth"));
+        EXPECT_THROW(t->submit(), DataSetError);
+        EXPECT_EQ(t->pending(), ProjectTable::Pending::Insert);
         EXPECT_EQ(withoutDate(readFileBytes(path)), withoutDate(base));
 
         *limit = std::numeric_limits<std::int64_t>::max();
-        t->post();
-        EXPECT_EQ(t->state(), DataSetState::dsBrowse);
+        t->submit();
+        EXPECT_EQ(t->pending(), ProjectTable::Pending::None);
         t->close();
         const QStringList state = reopened();
         ASSERT_EQ(state.size(), 4);
@@ -502,15 +505,15 @@ TEST_F(DurabilityTest, AChangeOnAFullDiskLeavesTheFileAsItWas)
         auto limit = std::make_shared<std::int64_t>(base.size() + room);
         auto t = makeTable();
         t->setIoFactory(diskFullFactory(limit));
-        t->open();
+        t->open(path);
         const QStringList before = snapshot(*t);
-        t->setRecNo(1);
-        t->edit();
-        t->fieldByName(QStringLiteral("TITLE")).setAsString(QStringLiteral("changed"));
-        EXPECT_THROW(t->post(), DataSetError);
-        EXPECT_EQ(t->state(), DataSetState::dsEdit);
+        t->setCurrentRow(1);
+        t->beginChange();
+        t->setText(ProjectColumn::Title, QStringLiteral("changed"));
+        EXPECT_THROW(t->submit(), DataSetError);
+        EXPECT_EQ(t->pending(), ProjectTable::Pending::Change);
         EXPECT_EQ(withoutDate(readFileBytes(path)), withoutDate(base));
-        t->cancel();
+        t->revert();
         EXPECT_EQ(snapshot(*t), before);
     }
 }

@@ -32,7 +32,7 @@ protected:
     {
         table->close();
         ASSERT_TRUE(writeFileBytes(path, bytes));
-        table->open();
+        open();
     }
 
     // The HOURS text of the first record as it lies in the file.
@@ -102,18 +102,18 @@ TEST_F(ForeignColumnsTest, HoursInFixedPointColumnsKeepTheirDeclaredDecimals)
         TableBuilder b(columnsWithHours('N', c.width, c.decimals));
         b.record({"1", "t", "1", "1", "", "{X}", "1"});
         ASSERT_NO_FATAL_FAILURE(openTable(b.bytes()));
-        table->edit();
-        f("HOURS").setAsFloat(c.written);
-        EXPECT_EQ(f("HOURS").asFloat(), c.readBack); // while pending, too
-        table->post();
+        table->beginChange();
+        table->setNumber(ProjectColumn::Hours, c.written);
+        EXPECT_EQ(cur().number(ProjectColumn::Hours), c.readBack); // while pending, too
+        table->submit();
         EXPECT_EQ(storedHours(c.width), QByteArray(c.stored));
         table->close();
-        table->open();
-        EXPECT_EQ(f("HOURS").asFloat(), c.readBack);
+        open();
+        EXPECT_EQ(cur().number(ProjectColumn::Hours), c.readBack);
         // The integer write of a new record's defaults goes the same way.
         table->append();
-        EXPECT_EQ(f("HOURS").asFloat(), 8.0);
-        table->cancel();
+        EXPECT_EQ(cur().number(ProjectColumn::Hours), 8.0);
+        table->revert();
     }
 }
 
@@ -130,14 +130,14 @@ TEST_F(ForeignColumnsTest, TheRefusalOfATooWideNumberCountsTheDecimals)
         TableBuilder b(columnsWithHours('N', c.width, c.decimals));
         b.record({"1", "t", "1", "1", "", "{X}", "1"});
         ASSERT_NO_FATAL_FAILURE(openTable(b.bytes()));
-        table->edit();
+        table->beginChange();
         try {
-            f("HOURS").setAsFloat(1e6);
+            table->setNumber(ProjectColumn::Hours, 1e6);
             ADD_FAILURE() << "no error";
         } catch (const DataSetError& e) {
             EXPECT_TRUE(e.message().endsWith(QString::fromLatin1(c.says))) << e.what();
         }
-        table->cancel();
+        table->revert();
     }
 }
 
@@ -148,40 +148,40 @@ TEST_F(ForeignColumnsTest, ANumberTooWideForItsColumnIsRefusedAndTheRecordStaysP
     ASSERT_NO_FATAL_FAILURE(openTable(b.bytes()));
     const QByteArray before = readFileBytes(path);
 
-    table->edit();
-    f("TITLE").setAsString(QStringLiteral("changed"));
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QStringLiteral("changed"));
     for (double tooWide : {1000.0, -100.0, 999.995, 1e300}) {
         SCOPED_TRACE(tooWide);
         try {
-            f("HOURS").setAsFloat(tooWide);
+            table->setNumber(ProjectColumn::Hours, tooWide);
             ADD_FAILURE() << "no error";
         } catch (const DataSetError& e) {
             EXPECT_TRUE(e.message().contains(QStringLiteral("does not fit column HOURS"))) << e.what();
             EXPECT_TRUE(e.message().contains(QStringLiteral("6 characters with 2 decimals"))) << e.what();
         }
-        EXPECT_EQ(table->state(), DataSetState::dsEdit);
-        EXPECT_TRUE(table->modified());
-        EXPECT_EQ(f("HOURS").asFloat(), 1.5);
-        EXPECT_EQ(f("TITLE").asString(), QStringLiteral("changed"));
+        EXPECT_EQ(table->pending(), ProjectTable::Pending::Change);
+        EXPECT_TRUE(table->isModified());
+        EXPECT_EQ(cur().number(ProjectColumn::Hours), 1.5);
+        EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("changed"));
     }
     // A text typed into the dialog takes the same path.
-    EXPECT_THROW(f("HOURS").setAsString(QStringLiteral("12345")), DataSetError);
+    EXPECT_THROW(table->setText(ProjectColumn::Hours, QStringLiteral("12345")), DataSetError);
     EXPECT_EQ(readFileBytes(path), before);
-    f("HOURS").setAsFloat(999.99);
-    table->post();
+    table->setNumber(ProjectColumn::Hours, 999.99);
+    table->submit();
     EXPECT_EQ(storedHours(6), QByteArray("999.99"));
 }
 
 TEST_F(ForeignColumnsTest, TheProgramsOwnFloatingHoursStillReadBackExactly)
 {
-    table->open();
+    open();
     for (double hours : {0.1 + 0.2, 1e300, -1234.5678, 5e-324, 1.0 / 3.0}) {
         SCOPED_TRACE(hours);
         addProject(1, QStringLiteral("t"), hours);
         table->close();
-        table->open();
-        table->setRecNo(table->recordCount() - 1);
-        EXPECT_EQ(f("HOURS").asFloat(), hours);
+        open();
+        table->setCurrentRow(table->rowCount() - 1);
+        EXPECT_EQ(cur().number(ProjectColumn::Hours), hours);
     }
 }
 
@@ -228,7 +228,7 @@ protected:
         QFile::remove(path);
         ASSERT_TRUE(QFile::copy(sourcePath(QStringLiteral("tests/data/fixtures/") + QString::fromLatin1(fixture.file)), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        table->open();
+        open();
     }
 };
 
@@ -238,15 +238,15 @@ TEST_F(CodePageTest, TextsAreReadAndWrittenInTheDeclaredPage)
         SCOPED_TRACE(fixture.page);
         ASSERT_NO_FATAL_FAILURE(openFixture(fixture));
         EXPECT_EQ(walkTitles(), (QStringList{QString::fromUtf8(fixture.firstTitle), QString::fromUtf8(fixture.secondTitle)}));
-        table->first();
-        EXPECT_EQ(f("NOTES").asString(), QStringLiteral("notes: ") + QString::fromUtf8(fixture.firstTitle));
-        EXPECT_TRUE(table->locate(QStringLiteral("TITLE"), QString::fromUtf8(fixture.secondTitle)));
-        EXPECT_EQ(table->recNo(), 1);
+        table->setCurrentRow(0);
+        EXPECT_EQ(cur().text(ProjectColumn::Notes), QStringLiteral("notes: ") + QString::fromUtf8(fixture.firstTitle));
+        EXPECT_TRUE(makeCurrent(*table, ProjectColumn::Title, QString::fromUtf8(fixture.secondTitle)));
+        EXPECT_EQ(table->currentRow(), 1);
 
         const QString written = QString::fromUtf8(fixture.written);
-        table->edit();
-        f("TITLE").setAsString(written);
-        table->post();
+        table->beginChange();
+        table->setText(ProjectColumn::Title, written);
+        table->submit();
         // One byte per letter in these pages, in the page's own bytes.
         const QByteArray stored = readFileBytes(path);
         const QByteArray expected = QTextCodec::codecForName(fixture.page)->fromUnicode(written);
@@ -254,9 +254,9 @@ TEST_F(CodePageTest, TextsAreReadAndWrittenInTheDeclaredPage)
         EXPECT_TRUE(stored.contains(expected));
         EXPECT_FALSE(stored.contains(written.toUtf8()));
         table->close();
-        table->open();
+        open();
         EXPECT_EQ(walkTitles(), (QStringList{QString::fromUtf8(fixture.firstTitle), written}));
-        EXPECT_TRUE(table->locate(QStringLiteral("TITLE"), written));
+        EXPECT_TRUE(makeCurrent(*table, ProjectColumn::Title, written));
     }
 }
 
@@ -266,23 +266,23 @@ TEST_F(CodePageTest, ACharacterThePageLacksIsRefusedAndTheRecordStaysPending)
         SCOPED_TRACE(fixture.page);
         ASSERT_NO_FATAL_FAILURE(openFixture(fixture));
         const QByteArray before = readFileBytes(path);
-        table->edit();
-        f("HOURS").setAsFloat(2);
+        table->beginChange();
+        table->setNumber(ProjectColumn::Hours, 2);
         const QString lacking = QString::fromUtf8(fixture.lacking);
-        for (const char* column : {"TITLE", "NOTES"}) {
+        for (ProjectColumn column : {ProjectColumn::Title, ProjectColumn::Notes}) {
             try {
-                f(column).setAsString(QStringLiteral("Price: 5 ") + lacking);
+                table->setText(column, QStringLiteral("Price: 5 ") + lacking);
                 ADD_FAILURE() << "no error";
             } catch (const DataSetError& e) {
                 EXPECT_EQ(e.message(), QStringLiteral("The character \"%1\" cannot be stored in column %2: the table's code page (%3) has no such character")
-                                           .arg(lacking, QString::fromLatin1(column), QString::fromLatin1(fixture.page)));
+                                           .arg(lacking, columnName(column), QString::fromLatin1(fixture.page)));
             }
         }
-        EXPECT_EQ(table->state(), DataSetState::dsEdit);
-        EXPECT_EQ(f("TITLE").asString(), QString::fromUtf8(fixture.firstTitle));
-        EXPECT_EQ(f("HOURS").asFloat(), 2.0);
-        EXPECT_FALSE(table->locate(QStringLiteral("TITLE"), lacking)); // posts the pending hours first
-        EXPECT_EQ(table->state(), DataSetState::dsBrowse);
+        EXPECT_EQ(table->pending(), ProjectTable::Pending::Change);
+        EXPECT_EQ(cur().text(ProjectColumn::Title), QString::fromUtf8(fixture.firstTitle));
+        EXPECT_EQ(cur().number(ProjectColumn::Hours), 2.0);
+        EXPECT_FALSE(makeCurrent(*table, ProjectColumn::Title, lacking)); // submits the pending hours first
+        EXPECT_EQ(table->pending(), ProjectTable::Pending::None);
         table->close();
         const QByteArray after = readFileBytes(path);
         EXPECT_EQ(after.size(), before.size());
@@ -299,20 +299,20 @@ TEST_F(CodePageTest, TextsInAPageOfSeveralBytesPerLetterAreCutBeforeALetter)
                    0x4D);
     b.record({"1", "\xd6\xd0\xce\xc4", "1", "1", "", "{X}", "1"});
     ASSERT_NO_FATAL_FAILURE(openTable(b.bytes()));
-    EXPECT_EQ(f("TITLE").asString(), QString::fromUtf8("中文"));
-    table->edit();
-    f("TITLE").setAsString(QString::fromUtf8("中文字"));
-    EXPECT_EQ(f("TITLE").asString(), QString::fromUtf8("中文"));
-    table->post();
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QString::fromUtf8("中文"));
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QString::fromUtf8("中文字"));
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QString::fromUtf8("中文"));
+    table->submit();
     // No lead byte of the third letter is left behind.
     EXPECT_EQ(readFileBytes(path).mid(dbf::headerLengthFor(7) + 1 + 6, 5), QByteArray("\xd6\xd0\xce\xc4 "));
-    table->edit();
-    f("TITLE").setAsString(QString::fromUtf8("a中文字"));
-    EXPECT_EQ(f("TITLE").asString(), QString::fromUtf8("a中文"));
-    table->post();
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QString::fromUtf8("a中文字"));
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QString::fromUtf8("a中文"));
+    table->submit();
     table->close();
-    table->open();
-    EXPECT_EQ(f("TITLE").asString(), QString::fromUtf8("a中文"));
+    open();
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QString::fromUtf8("a中文"));
 }
 
 } // namespace

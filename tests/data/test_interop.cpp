@@ -90,54 +90,55 @@ class InteropTest : public ProjectTableTest {};
 
 TEST_F(InteropTest, AnIndependentReaderReadsWhatTheProgramWrites)
 {
-    table->open();
+    open();
     addProject(1, QStringLiteral("Quarterly report"), 12.5, 2, 3, QString());
     addProject(3, QStringLiteral("Tax return   "), 8, 1, 1, QStringLiteral("before May"));
     addProject(2, QStringLiteral("Café – ünïcode € 😀"), 0.1 + 0.2, 3, 2, QStringLiteral("line one\nline two\ttab"));
     addProject(1, QStringLiteral("deleted"), 1, 1, 1, QString());
-    table->deleteRecord();
+    table->removeCurrentRow();
     addProject(-32768, QString(100, QChar(0x00E9)).left(60), -1234.5678, 32767, 0, QString(300, QLatin1Char('n')));
     addProject(2, QStringLiteral("big and small"), 1e300, 1, 1, QString());
     addProject(2, QStringLiteral("tiny"), 5e-324, 1, 1, QString());
     table->append();
-    f("TITLE").setAsString(QStringLiteral("no values"));
-    for (const char* name : {"PRIORITY", "HOURS", "COMPL", "STRESS"})
-        f(name).clear();
-    const QString lastId = f("ID").asString();
-    table->post();
-    // Edits in place and a cancelled append leave the file readable too.
-    table->first();
-    table->edit();
-    f("NOTES").setAsString(QStringLiteral("edited"));
-    table->post();
+    table->setText(ProjectColumn::Title, QStringLiteral("no values"));
+    for (ProjectColumn c : {ProjectColumn::Priority, ProjectColumn::Hours, ProjectColumn::Complexity, ProjectColumn::Stress})
+        table->clearValue(c);
+    const QString lastId = cur().text(ProjectColumn::Id);
+    table->submit();
+    // Changes in place and a reverted append leave the file readable too.
+    table->setCurrentRow(0);
+    table->beginChange();
+    table->setText(ProjectColumn::Notes, QStringLiteral("edited"));
+    table->submit();
     table->append();
-    table->cancel();
+    table->revert();
     table->close();
 
     QJsonArray rows;
     READ_WITH_DBFREAD(path, rows);
 
     // What the program reads, column by column, must be what dbfread reads.
-    table->open();
+    open();
     int row = 0;
-    for (table->first(); !table->eof(); table->next(), ++row) {
+    for (; row < table->storedRowCount(); ++row) {
         ASSERT_LT(row, rows.size());
         const QJsonArray r = rows[row].toArray();
         SCOPED_TRACE(row);
-        EXPECT_EQ(r[1].toString(), f("TITLE").asString());
-        EXPECT_EQ(r[4].toString(), f("NOTES").asString());
-        EXPECT_EQ(r[5].toString(), f("ID").asString());
+        EXPECT_EQ(r[1].toString(), table->record(row).text(ProjectColumn::Title));
+        EXPECT_EQ(r[4].toString(), table->record(row).text(ProjectColumn::Notes));
+        EXPECT_EQ(r[5].toString(), table->record(row).text(ProjectColumn::Id));
         for (int c : {0, 2, 3}) {
-            const char* name = c == 0 ? "PRIORITY" : c == 2 ? "COMPL" : "STRESS";
-            if (f(name).isNull())
-                EXPECT_TRUE(r[c].isNull()) << name;
+            const ProjectColumn column = c == 0 ? ProjectColumn::Priority : c == 2 ? ProjectColumn::Complexity : ProjectColumn::Stress;
+            const QString name = columnName(column);
+            if (table->record(row).isNull(column))
+                EXPECT_TRUE(r[c].isNull()) << name.toStdString();
             else
-                EXPECT_EQ(r[c].toInt(), f(name).asInteger()) << name;
+                EXPECT_EQ(r[c].toInt(), table->record(row).integer(column)) << name.toStdString();
         }
-        if (f("HOURS").isNull())
+        if (table->record(row).isNull(ProjectColumn::Hours))
             EXPECT_TRUE(r[6].isNull());
         else
-            EXPECT_EQ(r[6].toDouble(), f("HOURS").asFloat());
+            EXPECT_EQ(r[6].toDouble(), table->record(row).number(ProjectColumn::Hours));
     }
     EXPECT_EQ(row, rows.size());
     ASSERT_EQ(rows.size(), 7);
@@ -155,9 +156,9 @@ TEST_F(InteropTest, AnIndependentReaderReadsWhatTheProgramWrites)
 
 TEST_F(InteropTest, AnEmptiedTableReadsAsEmptyInAnIndependentReader)
 {
-    table->open();
+    open();
     addTitles({"a", "b"});
-    table->emptyTable();
+    table->removeAll();
     table->close();
     QJsonArray rows;
     READ_WITH_DBFREAD(path, rows);
@@ -166,23 +167,23 @@ TEST_F(InteropTest, AnEmptiedTableReadsAsEmptyInAnIndependentReader)
 
 TEST_F(InteropTest, AnAppendThatFailedOnAFullDiskLeavesNoRecordForAnIndependentReader)
 {
-    table->open();
+    open();
     addTitles({"a", "b"});
     table->close();
     // Room for half a record: the failed append must not leave it behind.
     auto limit = std::make_shared<std::int64_t>(QFileInfo(path).size() + 200);
     table->setIoFactory(diskFullFactory(limit));
-    table->open();
+    open();
     table->append();
-    f("TITLE").setAsString(QStringLiteral("never written"));
-    EXPECT_THROW(table->post(), DataSetError);
-    EXPECT_EQ(table->state(), DataSetState::dsInsert);
+    table->setText(ProjectColumn::Title, QStringLiteral("never written"));
+    EXPECT_THROW(table->submit(), DataSetError);
+    EXPECT_EQ(table->pending(), ProjectTable::Pending::Insert);
     QJsonArray rows;
     READ_WITH_DBFREAD(path, rows);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].toArray()[1].toString(), QStringLiteral("a"));
     EXPECT_EQ(rows[1].toArray()[1].toString(), QStringLiteral("b"));
-    table->cancel();
+    table->revert();
 }
 
 TEST_F(InteropTest, ATableOfAnIndependentWriterReadsCorrectly)
@@ -194,7 +195,7 @@ TEST_F(InteropTest, ATableOfAnIndependentWriterReadsCorrectly)
     ASSERT_TRUE(QFile::copy(fixture, path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 
-    table->open();
+    open();
     struct Row {
         const char* priorityName;
         int priority;
@@ -213,32 +214,32 @@ TEST_F(InteropTest, ATableOfAnIndependentWriterReadsCorrectly)
         {"", 0, "no values", 0, 0, "", "{00000000-0000-0000-0000-000000000003}", "", ""},
     };
     int row = 0;
-    for (table->first(); !table->eof(); table->next(), ++row) {
+    for (; row < table->storedRowCount(); ++row) {
         ASSERT_LT(row, int(std::size(expected)));
         const Row& e = expected[row];
         SCOPED_TRACE(e.title);
-        EXPECT_EQ(f("PRIORITY_NAME").asString(), QString::fromUtf8(e.priorityName));
-        EXPECT_EQ(f("PRIORITY").asInteger(), e.priority);
-        EXPECT_EQ(f("TITLE").asString(), QString::fromUtf8(e.title));
-        EXPECT_EQ(f("COMPL").asInteger(), e.complexity);
-        EXPECT_EQ(f("STRESS").asInteger(), e.stress);
-        EXPECT_EQ(f("NOTES").asString(), QString::fromUtf8(e.notes));
-        EXPECT_EQ(f("ID").asString(), QString::fromUtf8(e.id));
-        EXPECT_EQ(f("HOURS").asString(), QString::fromUtf8(e.hoursText));
-        EXPECT_EQ(f("HOURS").displayText(), QString::fromUtf8(e.hoursDisplay));
+        EXPECT_EQ(table->record(row).text(ProjectColumn::PriorityName), QString::fromUtf8(e.priorityName));
+        EXPECT_EQ(table->record(row).integer(ProjectColumn::Priority), e.priority);
+        EXPECT_EQ(table->record(row).text(ProjectColumn::Title), QString::fromUtf8(e.title));
+        EXPECT_EQ(table->record(row).integer(ProjectColumn::Complexity), e.complexity);
+        EXPECT_EQ(table->record(row).integer(ProjectColumn::Stress), e.stress);
+        EXPECT_EQ(table->record(row).text(ProjectColumn::Notes), QString::fromUtf8(e.notes));
+        EXPECT_EQ(table->record(row).text(ProjectColumn::Id), QString::fromUtf8(e.id));
+        EXPECT_EQ(table->record(row).text(ProjectColumn::Hours), QString::fromUtf8(e.hoursText));
+        EXPECT_EQ(table->record(row).displayText(ProjectColumn::Hours), QString::fromUtf8(e.hoursDisplay));
     }
     EXPECT_EQ(row, int(std::size(expected))); // the deleted record is invisible
-    EXPECT_FALSE(table->locate(QStringLiteral("ID"), QStringLiteral("{00000000-0000-0000-0000-0000000000DE}")));
-    EXPECT_TRUE(table->locate(QStringLiteral("ID"), QStringLiteral("{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}")));
+    EXPECT_FALSE(makeCurrent(*table, ProjectColumn::Id, QStringLiteral("{00000000-0000-0000-0000-0000000000DE}")));
+    EXPECT_TRUE(makeCurrent(*table, ProjectColumn::Id, QStringLiteral("{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}")));
 
     // The program's own records go into that table, in its column layout.
     table->append();
-    f("TITLE").setAsString(QStringLiteral("added by Quillon"));
-    f("HOURS").setAsFloat(2.75);
-    table->post();
+    table->setText(ProjectColumn::Title, QStringLiteral("added by Quillon"));
+    table->setNumber(ProjectColumn::Hours, 2.75);
+    table->submit();
     table->close();
-    table->open();
-    EXPECT_EQ(table->recordCount(), 6);
+    open();
+    EXPECT_EQ(table->rowCount(), 6);
 
     QJsonArray rows;
     READ_WITH_DBFREAD(path, rows);
@@ -261,10 +262,10 @@ TEST_F(InteropTest, AnIndependentWriterReadsFixedPointHoursAfterTheProgramWrites
         std::vector<dbf::Column> columns = projectTableColumns();
         columns.back() = dbf::makeColumn("HOURS", 'N', 10, c.decimals);
         createTableFile(path, columns);
-        table->open();
+        open();
         addProject(2, QStringLiteral("fixed point"), c.written);
         table->append(); // the default 8 hours
-        table->post();
+        table->submit();
         table->close();
 
         QJsonArray rows;
@@ -293,11 +294,11 @@ TEST_F(InteropTest, AnIndependentReaderReadsTextsWrittenInTheTablesCodePage)
         QFile::remove(path);
         ASSERT_TRUE(QFile::copy(sourcePath(QStringLiteral("tests/data/fixtures/") + QString::fromLatin1(c.file)), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        table->open();
-        table->setRecNo(1);
-        table->edit();
-        f("NOTES").setAsString(QString::fromUtf8(c.written));
-        table->post();
+        open();
+        table->setCurrentRow(1);
+        table->beginChange();
+        table->setText(ProjectColumn::Notes, QString::fromUtf8(c.written));
+        table->submit();
         addProject(3, QString::fromUtf8(c.written), 1.5, 1, 1, QStringLiteral("x ") + QString::fromUtf8(c.written));
         table->close();
 

@@ -119,95 +119,96 @@ protected:
     void expectCurrentIs(int row)
     {
         const int slot = visibleSlots[std::size_t(row)];
-        EXPECT_EQ(table->recNo(), row);
-        EXPECT_EQ(f("TITLE").asString(), titleOf(slot));
-        EXPECT_EQ(f("PRIORITY").asInteger(), priorityOf(slot));
-        EXPECT_EQ(f("HOURS").asFloat(), hoursOf(slot));
+        EXPECT_EQ(table->currentRow(), row);
+        EXPECT_EQ(cur().text(ProjectColumn::Title), titleOf(slot));
+        EXPECT_EQ(cur().integer(ProjectColumn::Priority), priorityOf(slot));
+        EXPECT_EQ(cur().number(ProjectColumn::Hours), hoursOf(slot));
     }
 
     std::vector<int> visibleSlots;
 };
 
-TEST_F(RecordWindowsTest, WalksAndMovesReadEveryRecordOfALargeTable)
+TEST_F(RecordWindowsTest, MovesReadEveryRecordOfALargeTable)
 {
-    table->open();
-    ASSERT_EQ(table->recordCount(), int(visibleSlots.size()));
+    open();
+    ASSERT_EQ(table->rowCount(), int(visibleSlots.size()));
     int row = 0;
-    for (table->first(); !table->eof(); table->next(), ++row) {
+    for (; row < table->storedRowCount(); ++row) {
         SCOPED_TRACE(row);
+        table->setCurrentRow(row);
         expectCurrentIs(row);
         const char* names[] = {"", "High", "Medium", "Low"};
-        EXPECT_EQ(f("PRIORITY_NAME").asString(), QString::fromLatin1(names[priorityOf(visibleSlots[std::size_t(row)])]));
+        EXPECT_EQ(cur().text(ProjectColumn::PriorityName), QString::fromLatin1(names[priorityOf(visibleSlots[std::size_t(row)])]));
     }
     EXPECT_EQ(row, int(visibleSlots.size()));
 
     // Backwards, as a grid scrolled up, and in jumps.
-    for (int r = table->recordCount() - 1; r >= 0; r -= 3) {
+    for (int r = table->rowCount() - 1; r >= 0; r -= 3) {
         SCOPED_TRACE(r);
-        table->setRecNo(r);
+        table->setCurrentRow(r);
         expectCurrentIs(r);
     }
     for (int r : {5, 800, 2, 400, 850, 0, 300}) {
         SCOPED_TRACE(r);
-        table->setRecNo(r);
+        table->setCurrentRow(r);
         expectCurrentIs(r);
     }
 }
 
 TEST_F(RecordWindowsTest, GridCellsAndSearchesLeaveTheCurrentRecordAlone)
 {
-    table->open();
-    table->setRecNo(10);
-    for (int r = table->recordCount() - 1; r >= 0; r -= 5) {
+    open();
+    table->setCurrentRow(10);
+    for (int r = table->rowCount() - 1; r >= 0; r -= 5) {
         SCOPED_TRACE(r);
-        EXPECT_EQ(table->displayTextAt(r, QStringLiteral("TITLE")), titleOf(visibleSlots[std::size_t(r)]));
-        EXPECT_EQ(f("TITLE").asString(), titleOf(visibleSlots[10]));
+        EXPECT_EQ(shownText(*table, r, ProjectColumn::Title), titleOf(visibleSlots[std::size_t(r)]));
+        EXPECT_EQ(cur().text(ProjectColumn::Title), titleOf(visibleSlots[10]));
     }
     // Searches on a text column and on the calculated one, from far behind.
     const int last = visibleSlots.back();
-    EXPECT_TRUE(table->locate(QStringLiteral("ID"), QStringLiteral("{ID-%1}").arg(last)));
-    expectCurrentIs(table->recordCount() - 1);
-    EXPECT_TRUE(table->locate(QStringLiteral("TITLE"), titleOf(visibleSlots[700])));
+    EXPECT_TRUE(makeCurrent(*table, ProjectColumn::Id, QStringLiteral("{ID-%1}").arg(last)));
+    expectCurrentIs(table->rowCount() - 1);
+    EXPECT_TRUE(makeCurrent(*table, ProjectColumn::Title, titleOf(visibleSlots[700])));
     expectCurrentIs(700);
-    EXPECT_FALSE(table->locate(QStringLiteral("ID"), QStringLiteral("{ID-%1}").arg(3))); // deleted
+    EXPECT_FALSE(makeCurrent(*table, ProjectColumn::Id, QStringLiteral("{ID-%1}").arg(3))); // deleted
     expectCurrentIs(700);
-    table->first();
-    EXPECT_TRUE(table->locate(QStringLiteral("PRIORITY_NAME"), QStringLiteral("Low")));
+    table->setCurrentRow(0);
+    EXPECT_TRUE(makeCurrent(*table, ProjectColumn::PriorityName, QStringLiteral("Low")));
     expectCurrentIs(2);
 }
 
 TEST_F(RecordWindowsTest, WritesReachRecordsAlreadyRead)
 {
-    table->open();
+    open();
     const int row = 600;
-    table->setRecNo(row);
-    EXPECT_EQ(table->displayTextAt(row, QStringLiteral("TITLE")), titleOf(visibleSlots[row]));
-    table->edit();
-    f("TITLE").setAsString(QStringLiteral("Renamed"));
-    table->post();
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("Renamed"));
-    EXPECT_EQ(table->displayTextAt(row, QStringLiteral("TITLE")), QStringLiteral("Renamed"));
-    table->setRecNo(0);
-    table->setRecNo(row);
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("Renamed"));
+    table->setCurrentRow(row);
+    EXPECT_EQ(shownText(*table, row, ProjectColumn::Title), titleOf(visibleSlots[row]));
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QStringLiteral("Renamed"));
+    table->submit();
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("Renamed"));
+    EXPECT_EQ(shownText(*table, row, ProjectColumn::Title), QStringLiteral("Renamed"));
+    table->setCurrentRow(0);
+    table->setCurrentRow(row);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("Renamed"));
 
-    table->deleteRecord();
-    EXPECT_EQ(table->recNo(), row); // the next record moved up into the row
-    EXPECT_EQ(f("TITLE").asString(), titleOf(visibleSlots[row + 1]));
-    EXPECT_EQ(table->displayTextAt(row, QStringLiteral("TITLE")), titleOf(visibleSlots[row + 1]));
-    EXPECT_FALSE(table->locate(QStringLiteral("TITLE"), QStringLiteral("Renamed")));
+    table->removeCurrentRow();
+    EXPECT_EQ(table->currentRow(), row); // the next record moved up into the row
+    EXPECT_EQ(cur().text(ProjectColumn::Title), titleOf(visibleSlots[row + 1]));
+    EXPECT_EQ(shownText(*table, row, ProjectColumn::Title), titleOf(visibleSlots[row + 1]));
+    EXPECT_FALSE(makeCurrent(*table, ProjectColumn::Title, QStringLiteral("Renamed")));
 
     addTitles({"appended"});
-    EXPECT_EQ(table->recNo(), table->recordCount() - 1);
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("appended"));
-    table->setRecNo(0);
-    EXPECT_EQ(table->displayTextAt(table->recordCount() - 1, QStringLiteral("TITLE")), QStringLiteral("appended"));
+    EXPECT_EQ(table->currentRow(), table->rowCount() - 1);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("appended"));
+    table->setCurrentRow(0);
+    EXPECT_EQ(shownText(*table, table->rowCount() - 1, ProjectColumn::Title), QStringLiteral("appended"));
 
     table->close();
-    table->open();
-    EXPECT_EQ(table->recordCount(), int(visibleSlots.size()));
-    EXPECT_TRUE(table->locate(QStringLiteral("TITLE"), QStringLiteral("appended")));
-    EXPECT_FALSE(table->locate(QStringLiteral("TITLE"), QStringLiteral("Renamed")));
+    open();
+    EXPECT_EQ(table->rowCount(), int(visibleSlots.size()));
+    EXPECT_TRUE(makeCurrent(*table, ProjectColumn::Title, QStringLiteral("appended")));
+    EXPECT_FALSE(makeCurrent(*table, ProjectColumn::Title, QStringLiteral("Renamed")));
 }
 
 TEST_F(RecordWindowsTest, ATornRecordIsNeverReadBeforeTheRepair)
@@ -216,52 +217,52 @@ TEST_F(RecordWindowsTest, ATornRecordIsNeverReadBeforeTheRepair)
     const int recordLength = dbf::parseHeader(largeTable().constData(), 4096, 1 << 20, path).recordLength;
     table->setIoFactory(
         [&tear, recordLength](const QString& p) { return std::make_unique<TearingIo>(openTableFileIo(p), tear, recordLength); });
-    table->open();
+    open();
     const int row = 500;
     const QString before = titleOf(visibleSlots[row]);
-    table->setRecNo(row);
+    table->setCurrentRow(row);
 
     // An update whose write of the record in place is torn.
-    table->edit();
-    f("TITLE").setAsString(QStringLiteral("a new title that is torn on its way to the file"));
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QStringLiteral("a new title that is torn on its way to the file"));
     tear = true;
-    EXPECT_THROW(table->post(), DataSetError);
-    table->cancel();
+    EXPECT_THROW(table->submit(), DataSetError);
+    table->revert();
     // Read again from the file, after the pieces held have moved elsewhere.
-    table->setRecNo(0);
-    table->displayTextAt(0, QStringLiteral("TITLE"));
-    table->setRecNo(row);
-    EXPECT_EQ(f("TITLE").asString(), before);
-    EXPECT_EQ(table->displayTextAt(row, QStringLiteral("TITLE")), before);
-    table->setRecNo(0);
-    EXPECT_EQ(table->displayTextAt(row, QStringLiteral("TITLE")), before);
+    table->setCurrentRow(0);
+    shownText(*table, 0, ProjectColumn::Title);
+    table->setCurrentRow(row);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), before);
+    EXPECT_EQ(shownText(*table, row, ProjectColumn::Title), before);
+    table->setCurrentRow(0);
+    EXPECT_EQ(shownText(*table, row, ProjectColumn::Title), before);
 
     // The next write repairs the file first; a reopen reads the old record.
-    table->setRecNo(1);
-    table->edit();
-    f("TITLE").setAsString(QStringLiteral("second"));
-    table->post();
+    table->setCurrentRow(1);
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QStringLiteral("second"));
+    table->submit();
     table->close();
-    table->open();
-    table->setRecNo(row);
-    EXPECT_EQ(f("TITLE").asString(), before);
-    table->setRecNo(1);
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("second"));
+    open();
+    table->setCurrentRow(row);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), before);
+    table->setCurrentRow(1);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("second"));
 }
 
 TEST_F(RecordWindowsTest, AFileCutShortByAnotherProgramGivesErrorsNotACrash)
 {
-    table->open();
-    table->setRecNo(0);
-    EXPECT_EQ(f("TITLE").asString(), titleOf(0));
+    open();
+    table->setCurrentRow(0);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), titleOf(0));
     const QByteArray bytes = readFileBytes(path);
     ASSERT_TRUE(writeFileBytes(path, bytes.left(bytes.size() / 2)));
     const int row = 700; // in the half that is gone, and not read yet
-    EXPECT_EQ(table->displayTextAt(row, QStringLiteral("TITLE")), QString());
-    table->setRecNo(row);
-    EXPECT_THROW(f("TITLE").asString(), DataSetError);
-    EXPECT_EQ(table->displayTextAt(row, QStringLiteral("TITLE")), QString());
-    EXPECT_EQ(table->displayTextAt(0, QStringLiteral("TITLE")), titleOf(0));
+    EXPECT_EQ(shownText(*table, row, ProjectColumn::Title), QString());
+    table->setCurrentRow(row);
+    EXPECT_THROW(cur().text(ProjectColumn::Title), DataSetError);
+    EXPECT_EQ(shownText(*table, row, ProjectColumn::Title), QString());
+    EXPECT_EQ(shownText(*table, 0, ProjectColumn::Title), titleOf(0));
 }
 
 // The memo of the open gives what the parser gives, also when texts collide in

@@ -54,7 +54,7 @@ protected:
         table->close();
         EXPECT_TRUE(writeFileBytes(path, bytes));
         try {
-            table->open();
+            open();
         } catch (const DataSetError& e) {
             return e.message();
         }
@@ -66,7 +66,7 @@ TEST_F(TableFilesTest, DamagedFilesAreRefusedAtOpenAndLeftUntouched)
 {
     const QByteArray valid = validTable();
     ASSERT_EQ(openBytes(valid), QString());
-    ASSERT_EQ(table->recordCount(), 3);
+    ASSERT_EQ(table->rowCount(), 3);
 
     struct Case {
         const char* what;
@@ -101,7 +101,7 @@ TEST_F(TableFilesTest, DamagedFilesAreRefusedAtOpenAndLeftUntouched)
         const QString error = openBytes(bytes);
         EXPECT_NE(error, QString());
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.expected))) << error.toStdString();
-        EXPECT_FALSE(table->active());
+        EXPECT_FALSE(table->isOpen());
         EXPECT_EQ(readFileBytes(path), bytes); // nothing written to a refused file
     }
 }
@@ -139,7 +139,7 @@ TEST_F(TableFilesTest, MissingOrWrongKindColumnsAreRefused)
         const QByteArray bytes = b.bytes();
         const QString error = openBytes(bytes);
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.expected))) << error.toStdString();
-        EXPECT_FALSE(table->active());
+        EXPECT_FALSE(table->isOpen());
         EXPECT_EQ(readFileBytes(path), bytes);
     }
 }
@@ -149,7 +149,7 @@ TEST_F(TableFilesTest, ACountBeyondTheRecordsPresentReadsWhatIsThere)
     QByteArray bytes = validTable();
     setU32(bytes, 4, 1000);
     ASSERT_EQ(openBytes(bytes), QString());
-    EXPECT_EQ(table->recordCount(), 3);
+    EXPECT_EQ(table->rowCount(), 3);
     EXPECT_EQ(table->openWarning(), QStringLiteral("The table declares 1000 records but holds only 3 whole records."));
 
     // A file cut inside its third record holds two.
@@ -161,7 +161,7 @@ TEST_F(TableFilesTest, ACountBeyondTheRecordsPresentReadsWhatIsThere)
     // A new record goes after the ones present and the count follows.
     addTitles({"Delta"});
     table->close();
-    table->open();
+    open();
     EXPECT_EQ(walkTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Delta")}));
     EXPECT_EQ(table->openWarning(), QString()); // the append wrote the true count
     table->close();
@@ -173,17 +173,17 @@ TEST_F(TableFilesTest, CountBelowTheRecordsPresentAndBytesAfterTheEndAreIgnored)
     QByteArray bytes = validTable();
     setU32(bytes, 4, 2);
     ASSERT_EQ(openBytes(bytes), QString());
-    EXPECT_EQ(table->recordCount(), 2);
+    EXPECT_EQ(table->rowCount(), 2);
     EXPECT_EQ(table->openWarning(), QString());
 
     bytes = validTable() + QByteArray("trailing garbage after the end mark");
     ASSERT_EQ(openBytes(bytes), QString());
-    EXPECT_EQ(table->recordCount(), 3);
+    EXPECT_EQ(table->rowCount(), 3);
 
     bytes = validTable();
     bytes.chop(1); // no end mark
     ASSERT_EQ(openBytes(bytes), QString());
-    EXPECT_EQ(table->recordCount(), 3);
+    EXPECT_EQ(table->rowCount(), 3);
 }
 
 TEST_F(TableFilesTest, GarbageInADeletedRecordDoesNotMatter)
@@ -210,36 +210,36 @@ TEST_F(TableFilesTest, OtherColumnKindsAndLayoutsOfForeignTables)
     const QByteArray original = b.bytes();
     ASSERT_EQ(openBytes(original), QString());
 
-    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("Foreign"));
-    EXPECT_EQ(f("HOURS").asFloat(), 12.5);
-    EXPECT_EQ(f("PRIORITY_NAME").asString(), QStringLiteral("Medium"));
-    EXPECT_EQ(f("COMPL").asInteger(), 3);
-    table->next();
-    EXPECT_EQ(f("HOURS").displayText(), QStringLiteral("-0.8"));
-    EXPECT_EQ(f("PRIORITY").asInteger(), -1);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("Foreign"));
+    EXPECT_EQ(cur().number(ProjectColumn::Hours), 12.5);
+    EXPECT_EQ(cur().text(ProjectColumn::PriorityName), QStringLiteral("Medium"));
+    EXPECT_EQ(cur().integer(ProjectColumn::Complexity), 3);
+    table->setCurrentRow(1);
+    EXPECT_EQ(cur().displayText(ProjectColumn::Hours), QStringLiteral("-0.8"));
+    EXPECT_EQ(cur().integer(ProjectColumn::Priority), -1);
 
     // Writing cuts to the file's narrower column and keeps the unknown columns.
-    table->first();
-    table->edit();
-    f("TITLE").setAsString(QString(40, QLatin1Char('x')));
-    EXPECT_EQ(f("TITLE").asString(), QString(30, QLatin1Char('x')));
-    f("HOURS").setAsFloat(1.0 / 3.0);
-    EXPECT_EQ(f("HOURS").asFloat(), 0.33); // the column's two decimals
-    EXPECT_THROW(f("PRIORITY").setAsInteger(-32768), DataSetError); // 6 characters in a width of 4
-    table->post();
+    table->setCurrentRow(0);
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QString(40, QLatin1Char('x')));
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QString(30, QLatin1Char('x')));
+    table->setNumber(ProjectColumn::Hours, 1.0 / 3.0);
+    EXPECT_EQ(cur().number(ProjectColumn::Hours), 0.33); // the column's two decimals
+    EXPECT_THROW(table->setInteger(ProjectColumn::Priority, -32768), DataSetError); // 6 characters in a width of 4
+    table->submit();
     table->append();
-    table->post();
+    table->submit();
     table->close();
-    table->open();
-    EXPECT_EQ(f("HOURS").asFloat(), 0.33);
+    open();
+    EXPECT_EQ(cur().number(ProjectColumn::Hours), 0.33);
     const QByteArray after = readFileBytes(path);
     const int headerLength = dbf::headerLengthFor(columns.size());
     EXPECT_EQ(after.mid(headerLength + 1 + 38, 8), QByteArray("20260102"));
     EXPECT_EQ(after.mid(headerLength + 1 + 38 + 8 + 30 + 10 + 4, 1), QByteArray("T"));
-    EXPECT_EQ(table->recordCount(), 3);
-    table->setRecNo(2);
-    EXPECT_EQ(f("TITLE").asString(), QString());
-    EXPECT_EQ(f("HOURS").asFloat(), 8.0);
+    EXPECT_EQ(table->rowCount(), 3);
+    table->setCurrentRow(2);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QString());
+    EXPECT_EQ(cur().number(ProjectColumn::Hours), 8.0);
 }
 
 TEST_F(TableFilesTest, InvalidUtf8SurvivesEditsOfOtherColumns)
@@ -248,10 +248,10 @@ TEST_F(TableFilesTest, InvalidUtf8SurvivesEditsOfOtherColumns)
     b.record({"1", "caf\xe9 latin-1", "1", "1", "", "{X}", "8"});
     const QByteArray original = b.bytes();
     ASSERT_EQ(openBytes(original), QString());
-    EXPECT_FALSE(f("TITLE").asString().isEmpty());
-    table->edit();
-    f("HOURS").setAsFloat(9);
-    table->post();
+    EXPECT_FALSE(cur().text(ProjectColumn::Title).isEmpty());
+    table->beginChange();
+    table->setNumber(ProjectColumn::Hours, 9);
+    table->submit();
     const QByteArray after = readFileBytes(path);
     EXPECT_EQ(after.mid(kHeaderLength + 1 + 6, 100), original.mid(kHeaderLength + 1 + 6, 100));
 }
@@ -263,8 +263,8 @@ TEST_F(TableFilesTest, NumbersInTheirUsualForeignForms)
         b.record({"1", "t", "1", "1", "", "{X}", hours});
     ASSERT_EQ(openBytes(b.bytes()), QString());
     QList<double> values;
-    for (table->first(); !table->eof(); table->next())
-        values << f("HOURS").asFloat();
+    for (int row = 0; row < table->storedRowCount(); ++row)
+        values << table->record(row).number(ProjectColumn::Hours);
     EXPECT_EQ(values, (QList<double>{8.0, 3.0, 150.0, 12.5, -0.5, 2.5, 1000.0}));
 }
 
@@ -314,11 +314,9 @@ TEST_F(TableFilesTest, TheShippedSampleAndItsGeneratorUseTheProgramsLayout)
 
 TEST_F(TableFilesTest, ADirectoryOrUnreadablePathIsNoTable)
 {
-    table->setTableName(dir.path() + QStringLiteral("/"));
-    EXPECT_THROW(table->open(), DataSetError);
-    table->setTableName(dir.path());
-    EXPECT_THROW(table->open(), DataSetError);
-    EXPECT_FALSE(table->active());
+    EXPECT_THROW(table->open(dir.path() + QStringLiteral("/")), DataSetError);
+    EXPECT_THROW(table->open(dir.path()), DataSetError);
+    EXPECT_FALSE(table->isOpen());
 }
 
 // ---- the codec's value texts -------------------------------------------------------

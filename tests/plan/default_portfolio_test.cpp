@@ -2,7 +2,7 @@
 // look right on the plate at a week's capacity.
 #include "plan/project_texts.h"
 #include "plan/recalc.h"
-#include "data/dataset.h"
+#include "data/project_table.h"
 #include "text/format_settings.h"
 #include "common/test_support.h"
 #include "common/format_guards.h"
@@ -28,11 +28,8 @@ TEST(DefaultPortfolio, SampleTableIsBookedButWithinAWeek)
     ASSERT_FALSE(bytes.isEmpty());
     ASSERT_TRUE(writeFileBytes(dir.filePath("default.dbf"), bytes));
 
-    DataSet table;
-    setupProjectTable(table);
-    table.setFilePath(dir.path() + "/");
-    table.setTableName("default.dbf");
-    table.open();
+    ProjectTable table;
+    table.open(dir.filePath("default.dbf"));
     ProjectList projects;
     PortfolioFigures figures;
     const FigureTexts texts = recalculatePortfolio(table, 40, projects, figures);

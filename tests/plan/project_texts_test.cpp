@@ -1,22 +1,22 @@
 // The texts of a listed project, read from its row of the table.
 #include "plan/project_texts.h"
 #include "plan/recalc.h"
-#include "data/dataset.h"
-#include "project_table_fixture.h"
+#include "data/project_table.h"
+#include "common/project_rows.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-using plan_test::ProjectRow;
-using plan_test::writeProjectTable;
+using testing_support::ProjectRow;
+using testing_support::writeProjectTable;
 
 namespace {
 
 class ProjectTexts : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    DataSet table;
+    ProjectTable table;
     ProjectList projects;
     PortfolioFigures figures;
 
@@ -31,10 +31,7 @@ protected:
             rows[i].id = QString("{00000000-0000-0000-0000-00000000000%1}").arg(i);
         }
         ASSERT_TRUE(writeProjectTable(dir.filePath("projects.dbf"), rows));
-        setupProjectTable(table);
-        table.setFilePath(dir.path() + "/");
-        table.setTableName("projects.dbf");
-        table.open();
+        table.open(dir.filePath("projects.dbf"));
         recalculatePortfolio(table, 40, projects, figures);
     }
 };
@@ -44,24 +41,23 @@ protected:
 TEST_F(ProjectTexts, AreThoseOfTheProjectsRowAndLeaveTheCurrentRecord)
 {
     ASSERT_EQ(projects.size(), 3u);
-    table.setRecNo(1);
+    table.setCurrentRow(1);
     // The list is Garden (row 2), Tax return (row 1), Kitchen shelves (row 0).
     EXPECT_EQ(projectTitle(table, projects[0]), "Garden");
     EXPECT_EQ(projectTitle(table, projects[2]), "Kitchen shelves");
     EXPECT_EQ(projectId(table, projects[1]), "{00000000-0000-0000-0000-000000000001}");
-    EXPECT_EQ(projectNotes(table, projects[0]), "note 2");
-    EXPECT_EQ(table.recNo(), 1);
-    EXPECT_EQ(table.fieldByName("TITLE").asString(), "Tax return");
+    EXPECT_EQ(table.currentRow(), 1);
+    EXPECT_EQ(table.currentRecord().text(ProjectColumn::Title), "Tax return");
 }
 
 TEST_F(ProjectTexts, RecordBeingEditedReadsAsStored)
 {
-    table.setRecNo(2);
-    table.edit();
-    table.fieldByName("TITLE").setAsString("Allotment");
+    table.setCurrentRow(2);
+    table.beginChange();
+    table.setText(ProjectColumn::Title, "Allotment");
     EXPECT_EQ(projectTitle(table, projects[0]), "Garden");
-    EXPECT_EQ(table.fieldByName("TITLE").asString(), "Allotment");
-    table.cancel();
+    EXPECT_EQ(table.currentRecord().text(ProjectColumn::Title), "Allotment");
+    table.revert();
 }
 
 TEST_F(ProjectTexts, RowTheTableNoLongerHoldsOrAClosedTableReadEmpty)
@@ -78,11 +74,10 @@ TEST_F(ProjectTexts, RowTheTableNoLongerHoldsOrAClosedTableReadEmpty)
 TEST_F(ProjectTexts, CalculatedColumnIsReadByRowToo)
 {
     // The priority name is computed for the row read, not taken from the current one.
-    table.setRecNo(0);
-    const Field& name = table.fieldByName("PRIORITY_NAME");
-    EXPECT_EQ(table.textAt(2, name), "High");
-    EXPECT_EQ(table.textAt(0, name), "Low");
-    EXPECT_EQ(table.integerAt(2, table.fieldByName("PRIORITY")), 1);
-    EXPECT_EQ(table.floatAt(1, table.fieldByName("HOURS")), 8.0);
-    EXPECT_EQ(table.storedRecordCount(), 3);
+    table.setCurrentRow(0);
+    EXPECT_EQ(table.record(2).text(ProjectColumn::PriorityName), "High");
+    EXPECT_EQ(table.record(0).text(ProjectColumn::PriorityName), "Low");
+    EXPECT_EQ(table.record(2).integer(ProjectColumn::Priority), 1);
+    EXPECT_EQ(table.record(1).number(ProjectColumn::Hours), 8.0);
+    EXPECT_EQ(table.storedRowCount(), 3);
 }

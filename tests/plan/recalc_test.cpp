@@ -2,9 +2,9 @@
 // texts, the order of the list and what an error leaves behind.
 #include "plan/recalc.h"
 #include "plan/project_texts.h"
-#include "data/dataset.h"
+#include "data/project_table.h"
 #include "text/format_settings.h"
-#include "project_table_fixture.h"
+#include "common/project_rows.h"
 #include "common/format_guards.h"
 
 #include <QTemporaryDir>
@@ -12,23 +12,19 @@
 #include <gtest/gtest.h>
 
 
-using plan_test::ProjectRow;
-using plan_test::writeProjectTable;
+using testing_support::ProjectRow;
+using testing_support::writeProjectTable;
 
 namespace {
 
 class Recalc : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    DataSet table;
+    ProjectTable table;
     ProjectList projects;
     PortfolioFigures figures;
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        setupProjectTable(table);
-    }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     testing_support::ScopedDecimalSeparator decimalPoint{QLatin1Char('.')};
 
@@ -36,9 +32,7 @@ protected:
     {
         const QString path = dir.filePath("projects.dbf");
         ASSERT_TRUE(writeProjectTable(path, rows));
-        table.setFilePath(dir.path() + "/");
-        table.setTableName("projects.dbf");
-        table.open();
+        table.open(path);
     }
 
     FigureTexts recalc(int period = 40) { return recalculatePortfolio(table, period, projects, figures); }
@@ -100,7 +94,7 @@ TEST_F(Recalc, SumAndPercentageUseExtendedPrecision)
     EXPECT_GT(figures.freePercent, -0.026);
 }
 
-TEST_F(Recalc, EmptyTableGivesFullCapacityAndNoCurrentRecord)
+TEST_F(Recalc, EmptyTableGivesFullCapacity)
 {
     open({});
     figures.totalHours = 12;
@@ -111,7 +105,7 @@ TEST_F(Recalc, EmptyTableGivesFullCapacityAndNoCurrentRecord)
     EXPECT_EQ(texts.workLoad, "0");
     EXPECT_EQ(texts.capacity, "100%");
     EXPECT_FALSE(texts.capacityNegative);
-    EXPECT_EQ(table.recNo(), -1);
+    EXPECT_EQ(table.currentRow(), -1);
 }
 
 TEST_F(Recalc, ListCopiesTheNumbersAndTheTextsAreReadByRow)
@@ -122,7 +116,7 @@ TEST_F(Recalc, ListCopiesTheNumbersAndTheTextsAreReadByRow)
         rows[i].priority = priorities[i];
         rows[i].title = QString::fromUtf8("Projekt Nr. %1 – Ölfeld").arg(i);
         rows[i].hours = 1.5 + i;
-        rows[i].compl_ = 1 + i % 3;
+        rows[i].complexity = 1 + i % 3;
         rows[i].stress = 3 - i % 3;
         rows[i].notes = QString("note %1").arg(i);
         rows[i].id = QString("{6F9619FF-8B86-D011-B42D-00C04FC964F%1}").arg(i);
@@ -138,10 +132,8 @@ TEST_F(Recalc, ListCopiesTheNumbersAndTheTextsAreReadByRow)
     EXPECT_EQ(low.stress, 3);
     EXPECT_EQ(projectId(table, low), "{6F9619FF-8B86-D011-B42D-00C04FC964F0}");
     EXPECT_EQ(projectTitle(table, low), QString::fromUtf8("Projekt Nr. 0 – Ölfeld"));
-    EXPECT_EQ(projectNotes(table, low), "note 0");
+    EXPECT_EQ(table.record(low.row).text(ProjectColumn::Notes), "note 0");
     EXPECT_EQ(figures.totalHours, 1.5 + 2.5 + 3.5 + 4.5);
-    // Reading the texts leaves the walk's end in place.
-    EXPECT_EQ(table.recNo(), 3);
 }
 
 TEST_F(Recalc, ListIsInAscendingPriorityWithTableOrderKeptWithinEach)
@@ -173,17 +165,19 @@ TEST_F(Recalc, ListIsInAscendingPriorityWithTableOrderKeptWithinEach)
     }
 }
 
-TEST_F(Recalc, PendingEditIsSettledFirstAndItsValuesCount)
+// Settling a pending record first and leaving the last row current are the
+// controller's steps around the recalculation (tests/controller).
+TEST_F(Recalc, ReadsTheStoredRowsAndMovesNothing)
 {
     open(rowsWithHours({1, 2, 3}));
-    table.setRecNo(1);
-    table.edit();
-    table.fieldByName("HOURS").setAsFloat(20);
+    table.setCurrentRow(1);
+    table.beginChange();
+    table.setNumber(ProjectColumn::Hours, 20);
     recalc();
-    EXPECT_EQ(table.state(), DataSetState::dsBrowse);
-    EXPECT_EQ(figures.totalHours, 24.0);
-    EXPECT_EQ(table.recNo(), 2);
-    EXPECT_TRUE(table.eof());
+    EXPECT_EQ(table.pending(), ProjectTable::Pending::Change);
+    EXPECT_EQ(table.currentRow(), 1);
+    EXPECT_EQ(figures.totalHours, 6.0); // the stored hours
+    table.revert();
 }
 
 TEST_F(Recalc, ColumnsWithoutValueReadAsZero)
@@ -221,27 +215,6 @@ TEST_F(Recalc, RebuildsTheWholeListFromTheTable)
         EXPECT_NE(p.row, 99);
         EXPECT_NE(p.hours, 99.0);
     }
-}
-
-TEST_F(Recalc, WalkLeavesTheLastRecordCurrent)
-{
-    open(rowsWithHours({1, 2, 3, 4, 5}));
-    table.setRecNo(1);
-    recalc();
-    EXPECT_EQ(table.recNo(), 4);
-}
-
-TEST_F(Recalc, RunsInsideAPostAndLeavesTheLastRecordCurrent)
-{
-    open(rowsWithHours({1, 2, 3, 4, 5}));
-    table.afterPost = [this](DataSet& t) { recalculatePortfolio(t, 40, projects, figures); };
-    table.setRecNo(1);
-    table.edit();
-    table.fieldByName("HOURS").setAsFloat(12);
-    table.post();
-    EXPECT_EQ(table.recNo(), 4);
-    EXPECT_EQ(figures.totalHours, 1 + 12 + 3 + 4 + 5);
-    EXPECT_EQ(projects.size(), 5u);
 }
 
 TEST_F(Recalc, DeletedRecordsAreNotCounted)

@@ -1,46 +1,40 @@
 // The project list as tab-separated text over a real table: the exact bytes, the
-// number forms, empty values, unescaped line breaks, the walk and its errors.
+// number forms, empty values, unescaped line breaks, the rows read and the errors.
 #include "plan/project_list_text.h"
+#include "plan/project_list_columns.h"
 
-#include "data/dataset.h"
+#include "data/project_table.h"
 #include "text/format_settings.h"
-#include "project_table_fixture.h"
+#include "common/project_rows.h"
 #include "common/format_guards.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-using plan_test::ProjectRow;
-using plan_test::writeProjectTable;
+using testing_support::ProjectRow;
+using testing_support::writeProjectTable;
 
 namespace {
 
-const QStringList kTitles{"Priority",          "Project Title", "Level of Effort (hours)",
-                          "Complexity Factor", "Stress Level",  "Notes"};
 const QByteArray kHeader = "Priority\tProject Title\tLevel of Effort (hours)\tComplexity Factor\tStress Level\tNotes\t\n";
 
 class ListText : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        setupProjectTable(table);
-    }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     testing_support::ScopedDecimalSeparator decimalPoint{QLatin1Char('.')};
 
     void open(const std::vector<ProjectRow>& rows)
     {
         ASSERT_TRUE(writeProjectTable(dir.filePath("projects.dbf"), rows));
-        table.setTableName(dir.filePath("projects.dbf"));
-        table.open();
+        table.open(dir.filePath("projects.dbf"));
     }
 
-    QByteArray text() { return projectListText(table, kTitles).toUtf8(); }
+    QByteArray text() { return projectListText(table).toUtf8(); }
 
     QTemporaryDir dir;
-    DataSet table;
+    ProjectTable table;
 };
 
 ProjectRow row(int priority, const QString& title, double hours, int compl_, int stress, const QString& notes)
@@ -49,7 +43,7 @@ ProjectRow row(int priority, const QString& title, double hours, int compl_, int
     r.priority = priority;
     r.title = title;
     r.hours = hours;
-    r.compl_ = compl_;
+    r.complexity = compl_;
     r.stress = stress;
     r.notes = notes;
     return r;
@@ -99,11 +93,11 @@ TEST_F(ListText, MissingValuesAndUnknownPrioritiesAreEmpty)
                                 "\tNo priority\t3\t1\t1\t\t\n");
 
     // Complexity and stress without a value.
-    table.first();
-    table.edit();
-    table.fieldByName("COMPL").clear();
-    table.fieldByName("STRESS").clear();
-    table.post();
+    table.setCurrentRow(0);
+    table.beginChange();
+    table.clearValue(ProjectColumn::Complexity);
+    table.clearValue(ProjectColumn::Stress);
+    table.submit();
     EXPECT_EQ(text(), kHeader + "\tNo hours\t\t\t\tn\t\n"
                                 "\tNo priority\t3\t1\t1\t\t\n");
 }
@@ -115,42 +109,36 @@ TEST_F(ListText, LineBreaksAndTabsInValuesGoInUnchanged)
                                 "Medium\tNext\t2\t1\t1\tcrlf\r\nend\t\n");
 }
 
-TEST_F(ListText, TheWalkLeavesTheLastRecordCurrent)
+// Settling a pending record first and leaving the last row current are the
+// controller's steps around the text (tests/controller).
+TEST_F(ListText, ReadsTheStoredRowsAndMovesNothing)
 {
     open({row(1, "A", 1, 1, 1, ""), row(2, "B", 1, 1, 1, ""), row(3, "C", 1, 1, 1, "")});
-    table.first();
-    ASSERT_EQ(table.recNo(), 0);
-    text();
-    EXPECT_EQ(table.recNo(), 2);
-    EXPECT_EQ(table.fieldByName("TITLE").asString(), "C");
+    table.setCurrentRow(1);
+    table.beginChange();
+    table.setText(ProjectColumn::Title, "changed");
+    EXPECT_EQ(text(), kHeader + "High\tA\t1\t1\t1\t\t\nMedium\tB\t1\t1\t1\t\t\nLow\tC\t1\t1\t1\t\t\n");
+    EXPECT_EQ(table.currentRow(), 1);
+    EXPECT_EQ(table.pending(), ProjectTable::Pending::Change);
+    table.revert();
 }
 
-TEST_F(ListText, APendingChangeIsPostedBeforeTheWalk)
+TEST_F(ListText, TheHeaderIsTheListsColumnTitles)
 {
-    open({row(1, "A", 1, 1, 1, "")});
-    table.append();
-    table.fieldByName("TITLE").setAsString("Added");
-    EXPECT_EQ(text(), kHeader + "High\tA\t1\t1\t1\t\t\nHigh\tAdded\t8\t1\t1\t\t\n");
-    EXPECT_EQ(table.state(), DataSetState::dsBrowse);
+    QByteArray header;
+    for (const ListColumn& column : kProjectListColumns)
+        header += QByteArray(column.title) + '\t';
+    EXPECT_EQ(header + '\n', kHeader);
 }
 
 TEST_F(ListText, AClosedTableIsRefused)
 {
     try {
-        projectListText(table, kTitles);
+        projectListText(table);
         FAIL() << "no error";
     } catch (const DataSetError& error) {
         EXPECT_EQ(error.message(), QString::fromLatin1(kInactiveDataSetMessage));
     }
-}
-
-TEST_F(ListText, ARecordThatCannotBePostedStopsTheWalk)
-{
-    open({row(1, "A", 1, 1, 1, "")});
-    table.append();
-    table.onUpdateRecord = [](DataSet&) { throw DataSetError(QStringLiteral("\"x\" is not a valid float")); };
-    EXPECT_THROW(projectListText(table, kTitles), DataSetError);
-    EXPECT_EQ(table.state(), DataSetState::dsInsert);
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "common/file_size_limit.h"
 #include "common/format_guards.h"
 #include "common/test_support.h"
-#include "data/dataset.h"
 #include "data/project_table.h"
+#include "data/project_table_layout.h"
 #include "files/file_error.h"
 #include "files/file_replacement.h"
 #include "files/regular_file.h"
@@ -56,9 +56,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        DataSet::setDefaultFolder(dir.path());
-        setupProjectTable(table);
-        table.afterOpen = [this](DataSet&) { ++opens; };
+        ProjectTable::setBaseFolder(dir.path());
+        QObject::connect(&table, &ProjectTable::opened, [this] { ++opens; });
     }
     void TearDown() override { table.close(); }
 
@@ -79,8 +78,8 @@ protected:
     void addProject(const QString& title)
     {
         table.append();
-        table.fieldByName(QStringLiteral("TITLE")).setAsString(title);
-        table.post();
+        table.setText(ProjectColumn::Title, title);
+        table.submit();
     }
 
     // Files in the folder, hidden ones included.
@@ -91,7 +90,7 @@ protected:
     const QDate today{2026, 12, 12};
     ScopedToday fixedToday{today};
     QTemporaryDir dir;
-    DataSet table;
+    ProjectTable table;
     PortfolioState state;
     int opens = 0;
 
@@ -121,8 +120,8 @@ TEST_F(PortfolioFileTest, LoadReadsTheSettingsAndOpensTheTable)
     EXPECT_EQ(state.settings.date, QDate(2024, 3, 5));
     EXPECT_EQ(state.settings.listPosition, ProjectListPosition::Bottom);
     EXPECT_EQ(state.fileName, prt);
-    EXPECT_TRUE(table.active());
-    EXPECT_EQ(table.tablePath(), path("work.dbf"));
+    EXPECT_TRUE(table.isOpen());
+    EXPECT_EQ(table.path(), path("work.dbf"));
     EXPECT_EQ(opens, 1);
 }
 
@@ -141,8 +140,8 @@ TEST_F(PortfolioFileTest, LoadWithoutItsTableChangesNothing)
     EXPECT_EQ(state.settings.date, QDate(2021, 7, 8));
     EXPECT_EQ(state.settings.listPosition, ProjectListPosition::Window);
     EXPECT_EQ(state.fileName, first);
-    EXPECT_TRUE(table.active());
-    EXPECT_EQ(table.tablePath(), path("first.dbf"));
+    EXPECT_TRUE(table.isOpen());
+    EXPECT_EQ(table.path(), path("first.dbf"));
     EXPECT_EQ(opens, 1);
 
     // A save right after it writes the previous portfolio.
@@ -164,7 +163,7 @@ TEST_F(PortfolioFileTest, LoadWithoutPortfolioFileGivesTheDefaults)
     EXPECT_EQ(state.settings.period, 40);
     EXPECT_EQ(state.settings.date, today);
     EXPECT_EQ(state.settings.listPosition, ProjectListPosition::Tab);
-    EXPECT_TRUE(table.active());
+    EXPECT_TRUE(table.isOpen());
     EXPECT_FALSE(QFileInfo::exists(prt)); // a load writes nothing
 }
 
@@ -311,7 +310,7 @@ TEST_F(PortfolioFileTest, SaveUnderTheSamePathNeitherCopiesNorReopens)
 {
     const QString prt = makePortfolio("same.prt");
     ASSERT_TRUE(loadPortfolio(table, state, prt));
-    QSignalSpy stateChanges(&table, &DataSet::stateChanged);
+    QSignalSpy stateChanges(&table, &ProjectTable::rowsReset); // every close and open
 
     save();
     // Another text for the same file counts as the same path too.
@@ -320,8 +319,8 @@ TEST_F(PortfolioFileTest, SaveUnderTheSamePathNeitherCopiesNorReopens)
 
     EXPECT_EQ(opens, 1);
     EXPECT_EQ(stateChanges.count(), 0);
-    EXPECT_TRUE(table.active());
-    EXPECT_EQ(table.tablePath(), path("same.dbf"));
+    EXPECT_TRUE(table.isOpen());
+    EXPECT_EQ(table.path(), path("same.dbf"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"same.dbf", "same.prt"}));
 }
@@ -340,8 +339,8 @@ TEST_F(PortfolioFileTest, SaveAsCopiesTheTableAndGoesOnWithTheCopy)
     save();
 
     EXPECT_EQ(readFileBytes(path("new.dbf")), oldTable);
-    EXPECT_TRUE(table.active());
-    EXPECT_EQ(table.tablePath(), path("new.dbf"));
+    EXPECT_TRUE(table.isOpen());
+    EXPECT_EQ(table.path(), path("new.dbf"));
     EXPECT_EQ(opens, 2);
     EXPECT_TRUE(readFileBytes(path("new.prt")).startsWith("[Portfolio]\nTitle=New\n"));
 
@@ -363,8 +362,8 @@ TEST_F(PortfolioFileTest, UnwritableFolderReportsTheCreateErrorAndChangesNothing
 
     EXPECT_EQ(errorOf([&] { save(); }), QStringLiteral("Unable to create file \"%1\"").arg(target));
 
-    EXPECT_TRUE(table.active());
-    EXPECT_EQ(table.tablePath(), path("here.dbf"));
+    EXPECT_TRUE(table.isOpen());
+    EXPECT_EQ(table.path(), path("here.dbf"));
     EXPECT_EQ(opens, 1);
 }
 
@@ -394,7 +393,7 @@ TEST_F(PortfolioFileTest, SaveNeverWritesSettingsOverATableFile)
     }
     EXPECT_EQ(readFileBytes(path("tbl.dbf")), projects);
     EXPECT_FALSE(QFileInfo::exists(path("x.dbf")));
-    EXPECT_EQ(table.tablePath(), path("tbl.dbf"));
+    EXPECT_EQ(table.path(), path("tbl.dbf"));
 }
 
 TEST_F(PortfolioFileTest, FailedCopyIsReportedAndTheOpenTableStays)
@@ -407,8 +406,8 @@ TEST_F(PortfolioFileTest, FailedCopyIsReportedAndTheOpenTableStays)
     EXPECT_EQ(errorOf([&] { save(); }),
               QStringLiteral("Unable to create file \"%1\"").arg(path("dst.dbf")));
 
-    EXPECT_TRUE(table.active());
-    EXPECT_EQ(table.tablePath(), path("src.dbf"));
+    EXPECT_TRUE(table.isOpen());
+    EXPECT_EQ(table.path(), path("src.dbf"));
     EXPECT_TRUE(QFileInfo(path("dst.dbf")).isDir());
     EXPECT_FALSE(QFileInfo::exists(path("dst.prt"))); // no portfolio file without its table
     EXPECT_EQ(entries(), (QStringList{"src.dbf"}));
@@ -417,23 +416,23 @@ TEST_F(PortfolioFileTest, FailedCopyIsReportedAndTheOpenTableStays)
 TEST_F(PortfolioFileTest, SaveWithNoOpenTableCopiesNothingAndOpensATableBesideIt)
 {
     // As after a refused start-up load: no table open, the layout's table name.
-    table.setTableName(path("layout/default.dbf"));
+    table.setPath(path("layout/default.dbf"));
     state.fileName = path("default.prt");
 
     save();
     EXPECT_TRUE(QFileInfo::exists(path("default.prt")));
     EXPECT_FALSE(QFileInfo::exists(path("default.dbf")));
-    EXPECT_FALSE(table.active());
+    EXPECT_FALSE(table.isOpen());
 
-    EXPECT_EQ(table.tablePath(), path("default.dbf"));
+    EXPECT_EQ(table.path(), path("default.dbf"));
 
     // Saved under a path whose table exists, the portfolio goes on with that table.
     createProjectTableFile(path("other.dbf"));
     const QByteArray otherTable = readFileBytes(path("other.dbf"));
     state.fileName = path("other.prt");
     save();
-    EXPECT_TRUE(table.active());
-    EXPECT_EQ(table.tablePath(), path("other.dbf"));
+    EXPECT_TRUE(table.isOpen());
+    EXPECT_EQ(table.path(), path("other.dbf"));
     EXPECT_EQ(readFileBytes(path("other.dbf")), otherTable);
     EXPECT_EQ(opens, 1);
 }
@@ -450,8 +449,8 @@ TEST_F(PortfolioFileTest, TableThatCannotOpenLeavesTheNewPathAndALaterSaveCopies
 
     EXPECT_EQ(state.settings.title.text(), QStringLiteral("Broken"));
     EXPECT_EQ(state.fileName, broken);
-    EXPECT_FALSE(table.active());
-    EXPECT_EQ(table.tablePath(), path("broken.dbf"));
+    EXPECT_FALSE(table.isOpen());
+    EXPECT_EQ(table.path(), path("broken.dbf"));
 
     // The close of the window must not fail for ever on this table.
     EXPECT_NO_THROW(save());
@@ -498,8 +497,8 @@ TEST_F(PortfolioFileTest, LoadRefusesWhatIsNoRegularFileWithTheReasonAndChangesN
         EXPECT_EQ(errorOf([&] { loadPortfolio(table, state, file); }), files::unableToOpenMessage(file, reason));
         EXPECT_EQ(state.settings.title.text(), QStringLiteral("Good"));
         EXPECT_EQ(state.fileName, good);
-        EXPECT_TRUE(table.active());
-        EXPECT_EQ(table.tablePath(), path("good.dbf"));
+        EXPECT_TRUE(table.isOpen());
+        EXPECT_EQ(table.path(), path("good.dbf"));
     }
 }
 
@@ -527,7 +526,7 @@ TEST_F(PortfolioFileTest, SaveAsPutsTheTableInPlaceBeforeThePortfolioFile)
 
     EXPECT_EQ(seen, (QStringList{"table staged", "table in place"}));
     EXPECT_TRUE(readFileBytes(path("new.prt")).startsWith("[Portfolio]\nTitle=Old\n"));
-    EXPECT_EQ(table.tablePath(), path("new.dbf"));
+    EXPECT_EQ(table.path(), path("new.dbf"));
     EXPECT_EQ(entries(), (QStringList{"new.dbf", "new.prt", "old.dbf", "old.prt"}));
 }
 
@@ -556,8 +555,8 @@ TEST_F(PortfolioFileTest, InterruptedSaveAsLeavesNoPortfolioFileWithoutItsTable)
         EXPECT_FALSE(QFileInfo::exists(path("new.prt")));
         EXPECT_EQ(QFileInfo::exists(path("new.dbf")), c.tableCopied);
         EXPECT_EQ(readFileBytes(path("old.dbf")), oldTable);
-        EXPECT_TRUE(table.active()); // still on the table that was open
-        EXPECT_EQ(table.tablePath(), path("old.dbf"));
+        EXPECT_TRUE(table.isOpen()); // still on the table that was open
+        EXPECT_EQ(table.path(), path("old.dbf"));
         QStringList expected{"old.dbf", "old.prt"};
         if (c.tableCopied)
             expected.prepend("new.dbf");
@@ -566,7 +565,7 @@ TEST_F(PortfolioFileTest, InterruptedSaveAsLeavesNoPortfolioFileWithoutItsTable)
         // The next save completes.
         save();
         EXPECT_TRUE(QFileInfo::exists(path("new.prt")));
-        EXPECT_EQ(table.tablePath(), path("new.dbf"));
+        EXPECT_EQ(table.path(), path("new.dbf"));
         table.close();
         QFile::remove(path("new.prt"));
         QFile::remove(path("new.dbf"));
@@ -589,8 +588,8 @@ TEST_F(PortfolioFileTest, AFullDiskDuringTheTableCopyWritesNoPortfolioFile)
     }
     EXPECT_EQ(entries(), (QStringList{"old.dbf", "old.prt"}));
     EXPECT_EQ(readFileBytes(path("old.dbf")), oldTable);
-    EXPECT_TRUE(table.active());
-    EXPECT_EQ(table.tablePath(), path("old.dbf"));
+    EXPECT_TRUE(table.isOpen());
+    EXPECT_EQ(table.path(), path("old.dbf"));
 }
 
 TEST_F(PortfolioFileTest, SaveAsTakesTheTablesMemoFileAlong)
@@ -603,7 +602,7 @@ TEST_F(PortfolioFileTest, SaveAsTakesTheTablesMemoFileAlong)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.memo);
         QTemporaryDir caseDir;
-        DataSet::setDefaultFolder(caseDir.path());
+        ProjectTable::setBaseFolder(caseDir.path());
         const QString oldPrt = caseDir.filePath("old.prt");
         createProjectTableFile(caseDir.filePath("old.dbf"));
         QByteArray memo(1536, '\0');
@@ -638,8 +637,8 @@ TEST_F(PortfolioFileTest, AMemoFileThatCannotBeCopiedStopsTheSaveBeforeAnythingM
               QStringLiteral("Unable to create file \"%1\"").arg(path("new.dbt")));
 
     EXPECT_EQ(entries(), (QStringList{"old.dbf", "old.dbt", "old.prt"}));
-    EXPECT_TRUE(table.active());
-    EXPECT_EQ(table.tablePath(), path("old.dbf"));
+    EXPECT_TRUE(table.isOpen());
+    EXPECT_EQ(table.path(), path("old.dbf"));
 }
 
 TEST_F(PortfolioFileTest, AProcessKilledDuringSaveAsLeavesOnlyHiddenFilesThatStartUpRemoves)

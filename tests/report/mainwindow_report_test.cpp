@@ -1,6 +1,7 @@
 // File, "Print" and Options, "Print Form Properties" of the main window.
 #include "ui/test_startup_support.h"
 
+#include "data/project_table.h"
 #include "plan/project_texts.h"
 #include "report/picture_resolution.h"
 #include "report/plate_picture.h"
@@ -73,14 +74,14 @@ TEST_F(PrintCommand, PreparesTheShippedTemplateOverTheTableAndShowsThePreview)
 {
     copyDefault("default.lrf");
     MainWindow& window = startWithProjects();
-    window.portfolio().table().first();
+    window.portfolio().table().setCurrentRow(0);
     window.printPortfolio();
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(report().fileName(), path("default.lrf"));
     ASSERT_EQ(report().preparedPageCount(), 1);
     // The walk leaves the table on its last record.
-    EXPECT_EQ(window.portfolio().table().recNo(), 4);
-    EXPECT_EQ(window.portfolio().table().fieldByName("TITLE").asString(), "Medium two");
+    EXPECT_EQ(window.portfolio().table().currentRow(), 4);
+    EXPECT_EQ(window.portfolio().table().currentRecord().text(ProjectColumn::Title), "Medium two");
 
     // The plate was drawn by the window's own drawing at the picture's size: the
     // first strip, High, lies at the top of the plate centred in the picture.
@@ -163,7 +164,7 @@ TEST_F(PrintCommand, BadTemplatesEndTheCommandsWithTheirMessage)
 TEST_F(PrintCommand, DesignerOpensBlankSavesTheTemplateAndTheNextPrintUsesIt)
 {
     MainWindow& window = startWithProjects();
-    window.portfolio().table().setRecNo(1);
+    window.portfolio().table().setCurrentRow(1);
     onDesigner = [&](ReportDesignerWindow& designer) {
         EXPECT_EQ(designer.path(), path("default.lrf"));
         EXPECT_NE(designer.designer()->detailSection(), nullptr);
@@ -174,7 +175,7 @@ TEST_F(PrintCommand, DesignerOpensBlankSavesTheTemplateAndTheNextPrintUsesIt)
     };
     window.designReport();
     EXPECT_EQ(designers, 1);
-    EXPECT_EQ(window.portfolio().table().recNo(), 1) << "the designer does not walk the table";
+    EXPECT_EQ(window.portfolio().table().currentRow(), 1) << "the designer does not walk the table";
     ASSERT_FALSE(readFile("default.lrf").isEmpty());
 
     window.printPortfolio();

@@ -1,10 +1,10 @@
 // The project table as the report's data source.
-#include "data/dataset.h"
 #include "data/project_table.h"
 #include "report/report.h"
 #include "report/report_data_source.h"
 #include "report/report_preview.h"
 
+#include "common/project_rows.h"
 #include "common/test_support.h"
 #include "report/report_fixtures.h"
 
@@ -20,36 +20,18 @@ using namespace report_fixtures;
 
 namespace {
 
-struct Row {
-    int priority;
-    const char* title;
-    double hours;
-    const char* notes;
-};
-
 class ReportTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath("projects.dbf");
-        createProjectTableFile(path);
-        setupProjectTable(table);
-        table.setTableName(path);
-        table.open();
         // Priorities out of order: the report follows the table, not the plate's order.
-        const Row rows[] = {{3, "Low one", 2.25, "n1"}, {1, "High one", 8, "n2"}, {2, "Medium one", 7.5, "n3"},
-                            {1, "High two", 0, "n4"},   {9, "Odd one", 12.05, "n5"}};
-        for (const Row& r : rows) {
-            table.append();
-            table.fieldByName("PRIORITY").setAsInteger(r.priority);
-            table.fieldByName("TITLE").setAsString(r.title);
-            table.fieldByName("HOURS").setAsFloat(r.hours);
-            table.fieldByName("NOTES").setAsString(r.notes);
-            table.post();
-        }
-        table.first();
-        ASSERT_EQ(table.recNo(), 0);
+        ASSERT_TRUE(testing_support::writeProjectTable(path, {{3, "Low one", 2.25, "n1"}, {1, "High one", 8, "n2"},
+                                                              {2, "Medium one", 7.5, "n3"}, {1, "High two", 0, "n4"},
+                                                              {9, "Odd one", 12.05, "n5"}}));
+        table.open(path);
+        ASSERT_EQ(table.currentRow(), 0);
     }
 
     // A detail section with one field per column, in the table's column order.
@@ -57,15 +39,16 @@ protected:
     {
         QString detail;
         int x = 0;
-        for (const auto& field : table.fields()) {
-            detail += fieldItem(field->fieldName().toLower(), field->fieldName(), x, 0, 90);
+        for (const ProjectColumnSpec& column : kProjectColumns) {
+            const QString name = QString::fromLatin1(column.name);
+            detail += fieldItem(name.toLower(), name, x, 0, 90);
             x += 95;
         }
         return makeTemplate({}, detail, {});
     }
 
     QTemporaryDir dir;
-    DataSet table;
+    ProjectTable table;
     PortfolioReport report;
 };
 
@@ -95,7 +78,8 @@ TEST_F(ReportTable, OneDetailRowPerRecordInTableOrderWithEveryColumn)
     const QString path = dir.filePath("default.lrf");
     ASSERT_TRUE(testing_support::writeFileBytes(path, everyColumnTemplate()));
     report.loadTemplate(path);
-    report.prepare(std::make_unique<ProjectTableReportSource>(&table));
+    const auto pass = std::make_shared<ProjectTableReportSource::Pass>();
+    report.prepare(std::make_unique<ProjectTableReportSource>(&table, ProjectTableReportSource::Walk::Records, pass));
     ASSERT_EQ(report.preparedPageCount(), 1);
 
     const QVector<QStringList> rows = rowsOf(*report.preparedDocument());
@@ -125,9 +109,10 @@ TEST_F(ReportTable, OneDetailRowPerRecordInTableOrderWithEveryColumn)
         EXPECT_EQ(row[6], expected[i].priorityName);
         EXPECT_EQ(row[7], expected[i].hours); // as the project list shows it
     }
-    // The walk leaves the last record current.
-    EXPECT_EQ(table.recNo(), 4);
-    EXPECT_EQ(table.fieldByName("TITLE").asString(), "Odd one");
+    // The pass reads the rows without moving the table, and tells where it ended
+    // (the print command makes that row current).
+    EXPECT_EQ(table.currentRow(), 0);
+    EXPECT_EQ(pass->lastRow, 4);
 }
 
 TEST_F(ReportTable, PictureInTheDetailGivesOnePlatePerRecord)
@@ -142,7 +127,7 @@ TEST_F(ReportTable, PictureInTheDetailGivesOnePlatePerRecord)
     EXPECT_EQ(plates, 5);
 }
 
-TEST_F(ReportTable, SourceFollowsTheTableAndLeavesItOnTheLastRecord)
+TEST_F(ReportTable, SourceReadsTheRowsInTableOrderWithoutMovingTheTable)
 {
     ProjectTableReportSource source(&table);
     EXPECT_EQ(source.fieldNames(),
@@ -163,18 +148,31 @@ TEST_F(ReportTable, SourceFollowsTheTableAndLeavesItOnTheLastRecord)
     EXPECT_EQ(source.value("TITLE").toString(), "High two");
     EXPECT_TRUE(source.moveLast());
     EXPECT_EQ(source.at(), 4);
+    EXPECT_EQ(table.currentRow(), 0);
+}
+
+TEST_F(ReportTable, APassSettlesAPendingRecordFirst)
+{
+    table.append();
+    table.setText(ProjectColumn::Title, "Added");
+    ProjectTableReportSource source(&table);
+    ASSERT_TRUE(source.moveFirst());
+    EXPECT_EQ(table.pending(), ProjectTable::Pending::None);
+    EXPECT_EQ(source.recordCount(), 6);
+    ASSERT_TRUE(source.moveLast());
+    EXPECT_EQ(source.value("TITLE").toString(), "Added");
 }
 
 TEST_F(ReportTable, ColumnsOnlySourceNeverMovesTheTable)
 {
-    table.setRecNo(2);
+    table.setCurrentRow(2);
     ProjectTableReportSource columns(&table, ProjectTableReportSource::Walk::ColumnsOnly);
     EXPECT_EQ(columns.fieldNames().size(), 8);
     EXPECT_FALSE(columns.moveFirst());
     EXPECT_FALSE(columns.moveNext());
     EXPECT_FALSE(columns.moveLast());
     EXPECT_EQ(columns.recordCount(), 0);
-    EXPECT_EQ(table.recNo(), 2);
+    EXPECT_EQ(table.currentRow(), 2);
 }
 
 TEST_F(ReportTable, ClosedTableEndsPrintWithTheInactiveErrorAndNoPreview)
@@ -211,9 +209,9 @@ TEST_F(ReportTable, EmptyTableGivesAPageWithoutRows)
     const QString path = dir.filePath("default.lrf");
     ASSERT_TRUE(testing_support::writeFileBytes(path, everyColumnTemplate()));
     report.loadTemplate(path);
-    table.emptyTable();
+    table.removeAll();
     table.close();
-    table.open();
+    table.open(table.path());
     report.prepare(std::make_unique<ProjectTableReportSource>(&table));
     ASSERT_EQ(report.preparedPageCount(), 1);
     EXPECT_TRUE(rowsOf(*report.preparedDocument()).isEmpty());

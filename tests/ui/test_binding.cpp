@@ -1,5 +1,5 @@
-// The bound controls and the data source over a real table file: what they show,
-// when the table enters edit state, what reaches the record and the file.
+// The mapped controls and the record mapper over a real table file: what they
+// show, when the record becomes pending, what reaches the record and the file.
 #include "test_binding_fixture.h"
 
 #include "common/format_guards.h"
@@ -17,10 +17,10 @@ using namespace editing_tests;
 
 namespace {
 
-// One control of each kind, bound like the details dialog binds them, in a shown window.
+// One control of each kind, mapped like the details dialog maps them, in a shown window.
 class BoundControls : public ::testing::Test {
 protected:
-    explicit BoundControls(std::vector<NewRow> rows = {{2, "Alpha", 7.26, 2, 3, "first"}, {3, "Beta", 4, 1, 1, ""}})
+    explicit BoundControls(std::vector<ProjectRow> rows = {{2, "Alpha", 7.26, "first", 2, 3}, {3, "Beta", 4, "", 1, 1}})
         : data(rows)
     {
         auto* box = new QVBoxLayout(&host);
@@ -33,18 +33,18 @@ protected:
         notes = new BoundTextEdit(&host);
         for (QWidget* w : std::initializer_list<QWidget*>{priority, title, hours, complexity, notes})
             box->addWidget(w);
-        bindControl(priority->link(), &data.source, "PRIORITY");
-        bindControl(title->link(), &data.source, "TITLE");
-        bindControl(hours->link(), &data.source, "HOURS");
-        bindControl(complexity->link(), &data.source, "COMPL");
-        bindControl(notes->link(), &data.source, "NOTES");
+        data.mapper.addMapping(priority->mapping(), listSection(ProjectColumn::PriorityName));
+        data.mapper.addMapping(title->mapping(), listSection(ProjectColumn::Title));
+        data.mapper.addMapping(hours->mapping(), listSection(ProjectColumn::Hours));
+        data.mapper.addMapping(complexity->mapping(), listSection(ProjectColumn::Complexity));
+        data.mapper.addMapping(notes->mapping(), listSection(ProjectColumn::Notes));
         host.show();
-        data.table.first();
+        data.table.setCurrentRow(0);
     }
 
-    DataSetState state() const { return data.table.state(); }
+    ProjectTable::Pending state() const { return data.table.pending(); }
 
-    ProjectTable data;
+    TableOnDisk data;
     QWidget host;
     BoundRadioGroup* priority;
     BoundLineEdit* title;
@@ -68,21 +68,21 @@ TEST_F(BoundControls, ShowTheCurrentRecordAndFollowIt)
     EXPECT_EQ(complexity->currentText(), "2");
     EXPECT_EQ(notes->toPlainText(), "first");
 
-    data.table.next();
+    data.table.setCurrentRow(1);
     EXPECT_EQ(priority->checkedIndex(), 2);
     EXPECT_EQ(title->text(), "Beta");
     EXPECT_EQ(hours->text(), "4.0");
     EXPECT_EQ(notes->toPlainText(), "");
-    EXPECT_EQ(state(), DataSetState::dsBrowse);
+    EXPECT_EQ(state(), ProjectTable::Pending::None);
 }
 
 TEST_F(BoundControls, FollowTheRecordWhileHidden)
 {
     host.hide();
-    data.table.next();
+    data.table.setCurrentRow(1);
     QCoreApplication::processEvents();
     EXPECT_EQ(title->text(), "Beta");
-    data.table.first();
+    data.table.setCurrentRow(0);
     host.show(); // showing brings the current record even before the event loop ran
     EXPECT_EQ(title->text(), "Alpha");
     EXPECT_EQ(priority->checkedIndex(), 1);
@@ -91,12 +91,12 @@ TEST_F(BoundControls, FollowTheRecordWhileHidden)
 TEST_F(BoundControls, FirstUserChangeEntersEditAndMarksOnlyThatControl)
 {
     QTest::keyClicks(title, "X");
-    EXPECT_EQ(state(), DataSetState::dsEdit);
-    EXPECT_TRUE(title->link()->isModified());
-    EXPECT_FALSE(hours->link()->isModified());
-    EXPECT_FALSE(priority->link()->isModified());
+    EXPECT_EQ(state(), ProjectTable::Pending::Change);
+    EXPECT_TRUE(title->mapping()->isChanged());
+    EXPECT_FALSE(hours->mapping()->isChanged());
+    EXPECT_FALSE(priority->mapping()->isChanged());
     // Nothing is written before the post.
-    EXPECT_EQ(data.table.fieldByName("TITLE").asString(), "Alpha");
+    EXPECT_EQ(data.table.currentRecord().text(ProjectColumn::Title), "Alpha");
 }
 
 TEST_F(BoundControls, EachKindOfControlEntersEdit)
@@ -109,10 +109,10 @@ TEST_F(BoundControls, EachKindOfControlEntersEdit)
     };
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
-        ASSERT_EQ(state(), DataSetState::dsBrowse);
+        ASSERT_EQ(state(), ProjectTable::Pending::None);
         change();
-        EXPECT_EQ(state(), DataSetState::dsEdit);
-        data.table.cancel();
+        EXPECT_EQ(state(), ProjectTable::Pending::Change);
+        data.table.revert();
     }
 }
 
@@ -121,15 +121,15 @@ TEST_F(BoundControls, PostWritesChangedControlsOnlyAndRecomputesThePriorityName)
     clickRadio(priority->button(0));
     title->selectAll();
     QTest::keyClicks(title, "Gamma");
-    data.table.post();
+    data.table.submit();
 
-    EXPECT_EQ(state(), DataSetState::dsBrowse);
+    EXPECT_EQ(state(), ProjectTable::Pending::None);
     const auto rows = data.stored();
     ASSERT_EQ(rows.size(), 2u);
     // Hours keep their second decimal: the hours box was not touched.
     EXPECT_EQ(rows[0], (StoredRow{1, "Gamma", "7.26", 2, 3, "first"}));
-    data.table.first();
-    EXPECT_EQ(data.table.fieldByName("PRIORITY_NAME").asString(), "High");
+    data.table.setCurrentRow(0);
+    EXPECT_EQ(data.table.currentRecord().text(ProjectColumn::PriorityName), "High");
 }
 
 TEST_F(BoundControls, CancelShowsTheStoredValuesAgain)
@@ -137,11 +137,11 @@ TEST_F(BoundControls, CancelShowsTheStoredValuesAgain)
     QTest::keyClicks(title, "zzz");
     clickRadio(priority->button(2));
     QTest::keyClicks(notes, "more");
-    data.table.cancel();
+    data.table.revert();
     EXPECT_EQ(title->text(), "Alpha");
     EXPECT_EQ(priority->checkedIndex(), 1);
     EXPECT_EQ(notes->toPlainText(), "first");
-    EXPECT_FALSE(data.source.hasPendingChanges());
+    EXPECT_FALSE(data.model.hasEdits());
     EXPECT_EQ(data.stored()[0].title, "Alpha");
 }
 
@@ -150,12 +150,12 @@ TEST_F(BoundControls, HoursBoxDropsCharactersThatNoNumberHas)
     hours->selectAll();
     QTest::keyClicks(hours, "a/x,");
     EXPECT_EQ(hours->text(), "7.3");
-    EXPECT_EQ(state(), DataSetState::dsBrowse);
+    EXPECT_EQ(state(), ProjectTable::Pending::None);
 
     QTest::keyClicks(hours, "1e+2");
     EXPECT_EQ(hours->text(), "1e+2");
-    EXPECT_EQ(state(), DataSetState::dsEdit);
-    data.table.post();
+    EXPECT_EQ(state(), ProjectTable::Pending::Change);
+    data.table.submit();
     EXPECT_EQ(data.stored()[0].hours, "100");
 }
 
@@ -166,7 +166,7 @@ TEST_F(BoundControls, HoursBoxAcceptsTheLocaleDecimalSeparator)
         hours->selectAll();
         QTest::keyClicks(hours, "2.5,5");
         EXPECT_EQ(hours->text(), "25,5");
-        data.table.post();
+        data.table.submit();
     }
     EXPECT_EQ(data.stored()[0].hours, "25.5");
 }
@@ -182,10 +182,10 @@ TEST_F(BoundControls, EmptiedHoursBoxEmptiesTheColumn)
 {
     hours->selectAll();
     QTest::keyClick(hours, Qt::Key_Delete);
-    EXPECT_EQ(state(), DataSetState::dsEdit);
-    data.table.post();
+    EXPECT_EQ(state(), ProjectTable::Pending::Change);
+    data.table.submit();
     EXPECT_EQ(data.stored()[0].hours, "");
-    EXPECT_TRUE(data.table.fieldByName("HOURS").isNull());
+    EXPECT_TRUE(data.table.currentRecord().isNull(ProjectColumn::Hours));
 }
 
 TEST_F(BoundControls, InvalidFloatStopsThePostAndKeepsTheRecordPending)
@@ -194,26 +194,26 @@ TEST_F(BoundControls, InvalidFloatStopsThePostAndKeepsTheRecordPending)
     hours->selectAll();
     QTest::keyClicks(hours, "1.2.3");
     try {
-        data.table.post();
+        data.table.submit();
         FAIL() << "the post went through";
     } catch (const DataSetError& error) {
         EXPECT_EQ(error.message(), "\"1.2.3\" is not a valid float");
     }
-    EXPECT_EQ(state(), DataSetState::dsEdit);
+    EXPECT_EQ(state(), ProjectTable::Pending::Change);
     EXPECT_EQ(hours->text(), "1.2.3");
-    EXPECT_TRUE(hours->link()->isModified());
+    EXPECT_TRUE(hours->mapping()->isChanged());
     EXPECT_EQ(data.stored()[0].title, "Alpha"); // nothing reached the file
 
     // Leaving the record tries the hours again and stops with the same error.
     EXPECT_THROW(data.table.append(), DataSetError);
-    EXPECT_THROW(data.table.setRecNo(1), DataSetError);
-    EXPECT_EQ(data.table.recNo(), 0);
-    EXPECT_EQ(state(), DataSetState::dsEdit);
+    EXPECT_THROW(data.table.setCurrentRow(1), DataSetError);
+    EXPECT_EQ(data.table.currentRow(), 0);
+    EXPECT_EQ(state(), ProjectTable::Pending::Change);
 
     // Corrected, it posts.
     hours->selectAll();
     QTest::keyClicks(hours, "3.5");
-    data.table.post();
+    data.table.submit();
     EXPECT_EQ(data.stored()[0], (StoredRow{2, "Alpha!", "3.5", 2, 3, "first"}));
 }
 
@@ -224,12 +224,12 @@ TEST_F(BoundControls, OtherInvalidNumbersFailTheSameWay)
         hours->selectAll();
         QTest::keyClicks(hours, text);
         try {
-            data.table.post();
+            data.table.submit();
             ADD_FAILURE() << "posted";
         } catch (const DataSetError& error) {
             EXPECT_EQ(error.message(), QString("\"%1\" is not a valid float").arg(text));
         }
-        data.table.cancel();
+        data.table.revert();
     }
     EXPECT_EQ(data.stored()[0].hours, "7.26");
 }
@@ -240,22 +240,22 @@ TEST_F(BoundControls, EscapeInAnEditRestoresTheColumnAndSelectsIt)
     QTest::keyClick(title, Qt::Key_Escape);
     EXPECT_EQ(title->text(), "Alpha");
     EXPECT_EQ(title->selectedText(), "Alpha");
-    EXPECT_FALSE(title->link()->isModified());
-    EXPECT_EQ(state(), DataSetState::dsEdit); // the record stays in edit state
-    data.table.post();
+    EXPECT_FALSE(title->mapping()->isChanged());
+    EXPECT_EQ(state(), ProjectTable::Pending::Change); // the record stays in edit state
+    data.table.submit();
     EXPECT_EQ(data.stored()[0].title, "Alpha");
 }
 
 TEST_F(BoundControls, ValuesOutsideTheListsShowNothingAndStayAsStored)
 {
-    appendRows(data.table, {{0, "Odd", 1, 7, -2, ""}});
+    appendRows(data.table, {{0, "Odd", 1, "", 7, -2}});
     EXPECT_EQ(priority->checkedIndex(), -1);
     EXPECT_EQ(complexity->currentIndex(), -1);
     for (int i = 0; i < priority->buttonCount(); ++i)
         EXPECT_FALSE(priority->button(i)->isChecked());
 
     QTest::keyClicks(title, "!");
-    data.table.post();
+    data.table.submit();
     EXPECT_EQ(data.stored()[2], (StoredRow{0, "Odd!", "1", 7, -2, ""}));
 }
 
@@ -273,8 +273,8 @@ TEST_F(FreshTable, NewRecordShowsTheDefaultsAndStaysInInsertState)
     QTest::keyClicks(notes, "line1");
     QTest::keyClick(notes, Qt::Key_Return);
     QTest::keyClicks(notes, "line2");
-    EXPECT_EQ(state(), DataSetState::dsInsert);
-    data.table.post();
+    EXPECT_EQ(state(), ProjectTable::Pending::Insert);
+    data.table.submit();
     const auto rows = data.stored();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], (StoredRow{1, "New one", "8", 1, 1, "line1\nline2"}));
@@ -285,46 +285,44 @@ TEST_F(FreshTable, ChangesWithoutARecordGoBack)
 {
     QTest::keyClicks(title, "lost");
     EXPECT_EQ(title->text(), "");
-    EXPECT_EQ(state(), DataSetState::dsBrowse);
+    EXPECT_EQ(state(), ProjectTable::Pending::None);
     clickRadio(priority->button(1));
     EXPECT_EQ(priority->checkedIndex(), -1);
-    EXPECT_FALSE(data.source.hasPendingChanges());
+    EXPECT_FALSE(data.model.hasEdits());
 }
 
-TEST(BindingWithoutTable, ClosedTableShowsNothingAndTakesNoChange)
+TEST(MappingWithoutTable, ClosedTableShowsNothingAndTakesNoChange)
 {
-    DataSet table;
-    setupProjectTable(table);
-    DataSource source;
-    source.setDataSet(&table);
+    ProjectTable table;
+    ProjectTableModel model(table);
+    RecordMapper mapper(model);
     BoundLineEdit title;
-    bindControl(title.link(), &source, "TITLE");
+    mapper.addMapping(title.mapping(), listSection(ProjectColumn::Title));
     title.show();
     QTest::keyClicks(&title, "abc");
     EXPECT_EQ(title.text(), "");
-    EXPECT_EQ(table.state(), DataSetState::dsInactive);
+    EXPECT_FALSE(table.isOpen());
+    EXPECT_FALSE(model.hasEdits());
 }
 
-TEST(BindingLifetime, ControlsAndSourceMayGoInEitherOrder)
+TEST(MappingLifetime, ControlsAndMapperMayGoInEitherOrder)
 {
-    DataSet table;
-    setupProjectTable(table);
+    ProjectTable table;
+    ProjectTableModel model(table);
     {
-        auto source = std::make_unique<DataSource>();
-        source->setDataSet(&table);
+        auto mapper = std::make_unique<RecordMapper>(model);
         auto title = std::make_unique<BoundLineEdit>();
-        bindControl(title->link(), source.get(), "TITLE");
-        source.reset();
-        EXPECT_EQ(title->link()->dataSource(), nullptr);
+        mapper->addMapping(title->mapping(), listSection(ProjectColumn::Title));
+        mapper.reset();
+        EXPECT_FALSE(title->mapping()->isMapped());
         QTest::keyClicks(title.get(), "x");
     }
     {
-        DataSource source;
-        source.setDataSet(&table);
+        RecordMapper mapper(model);
         auto title = std::make_unique<BoundLineEdit>();
-        bindControl(title->link(), &source, "TITLE");
+        mapper.addMapping(title->mapping(), listSection(ProjectColumn::Title));
         title.reset();
-        EXPECT_FALSE(source.hasPendingChanges());
-        source.updateRecord();
+        EXPECT_FALSE(model.hasEdits());
+        emit model.dataChanged(model.index(0, 0), model.index(0, 5)); // reaches no control that is gone
     }
 }

@@ -1,6 +1,6 @@
 #include "test_binding_fixture.h"
 
-#include "data/project_table.h"
+#include "data/project_table_layout.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -28,20 +28,19 @@ void createTableFile(const QString& path)
 
 std::vector<StoredRow> readStoredRows(const QString& path)
 {
-    DataSet reader;
-    setupProjectTable(reader);
-    reader.setTableName(path);
-    reader.open();
+    ProjectTable reader;
+    reader.open(path);
     std::vector<StoredRow> rows;
-    for (reader.first(); !reader.eof(); reader.next()) {
+    for (int r = 0; r < reader.storedRowCount(); ++r) {
+        const ProjectRecord record = reader.record(r);
         StoredRow row;
-        row.priority = reader.fieldByName(QStringLiteral("PRIORITY")).asInteger();
-        row.title = reader.fieldByName(QStringLiteral("TITLE")).asString();
-        row.hours = reader.fieldByName(QStringLiteral("HOURS")).asString();
-        row.complexity = reader.fieldByName(QStringLiteral("COMPL")).asInteger();
-        row.stress = reader.fieldByName(QStringLiteral("STRESS")).asInteger();
-        row.notes = reader.fieldByName(QStringLiteral("NOTES")).asString();
-        row.id = reader.fieldByName(QStringLiteral("ID")).asString();
+        row.priority = record.integer(ProjectColumn::Priority);
+        row.title = record.text(ProjectColumn::Title);
+        row.hours = record.text(ProjectColumn::Hours);
+        row.complexity = record.integer(ProjectColumn::Complexity);
+        row.stress = record.integer(ProjectColumn::Stress);
+        row.notes = record.text(ProjectColumn::Notes);
+        row.id = record.text(ProjectColumn::Id);
         rows.push_back(row);
     }
     reader.close();
@@ -53,47 +52,39 @@ void clickRadio(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
-void appendRows(DataSet& table, const std::vector<NewRow>& rows)
+void appendRows(ProjectTable& table, const std::vector<ProjectRow>& rows)
 {
-    for (const NewRow& row : rows) {
+    for (const ProjectRow& row : rows) {
         table.append();
-        table.fieldByName(QStringLiteral("PRIORITY")).setAsInteger(row.priority);
-        table.fieldByName(QStringLiteral("TITLE")).setAsString(row.title);
-        table.fieldByName(QStringLiteral("HOURS")).setAsFloat(row.hours);
-        table.fieldByName(QStringLiteral("COMPL")).setAsInteger(row.complexity);
-        table.fieldByName(QStringLiteral("STRESS")).setAsInteger(row.stress);
-        table.fieldByName(QStringLiteral("NOTES")).setAsString(row.notes);
-        table.post();
+        table.setInteger(ProjectColumn::Priority, row.priority.value_or(0));
+        table.setText(ProjectColumn::Title, row.title);
+        table.setNumber(ProjectColumn::Hours, row.hours.value_or(0.0));
+        table.setInteger(ProjectColumn::Complexity, row.complexity);
+        table.setInteger(ProjectColumn::Stress, row.stress);
+        table.setText(ProjectColumn::Notes, row.notes);
+        table.submit();
     }
 }
 
-ProjectTable::ProjectTable(const std::vector<NewRow>& rows)
+TableOnDisk::TableOnDisk(const std::vector<ProjectRow>& rows)
 {
     EXPECT_TRUE(m_dir.isValid());
     path = m_dir.filePath(QStringLiteral("projects.dbf"));
-    createTableFile(path);
-    setupProjectTable(table);
-    table.setTableName(path);
-    table.open();
-    appendRows(table, rows);
-    source.setDataSet(&table);
+    EXPECT_TRUE(testing_support::writeProjectTable(path, rows));
+    table.open(path);
 }
 
-ProjectTable::~ProjectTable()
+TableOnDisk::~TableOnDisk()
 {
-    source.setDataSet(nullptr);
-    if (table.active()) {
-        if (table.state() != DataSetState::dsBrowse)
-            table.cancel();
-        table.close();
-    }
+    table.revert();
+    table.close();
 }
 
-QStringList ProjectTable::titles()
+QStringList TableOnDisk::titles()
 {
     QStringList result;
-    for (int row = 0; row < table.recordCount(); ++row)
-        result << table.displayTextAt(row, QStringLiteral("TITLE"));
+    for (int row = 0; row < model.rowCount(); ++row)
+        result << model.index(row, listSection(ProjectColumn::Title)).data().toString();
     return result;
 }
 

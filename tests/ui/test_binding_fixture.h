@@ -1,9 +1,11 @@
 #pragma once
-// A project table in a temporary folder, opened in a DataSet with the project
-// columns and bound to a DataSource, for the binding, grid and dialog tests; and a
+// A project table in a temporary folder, opened, with the list model over it and
+// a record mapper over the model, for the mapping, grid and dialog tests; and a
 // reader that looks at the table file on disk independently of the open table.
-#include "data/dataset.h"
-#include "ui/field_binding.h"
+#include "common/project_rows.h"
+#include "controller/project_table_model.h"
+#include "data/project_table.h"
+#include "ui/record_mapper.h"
 
 #include <QString>
 
@@ -37,27 +39,21 @@ struct StoredRow {
 std::ostream& operator<<(std::ostream& out, const StoredRow& row);
 
 // A record to put into a new table (HOURS as a double).
-struct NewRow {
-    int priority = 1;
-    QString title;
-    double hours = 8.0;
-    int complexity = 1;
-    int stress = 1;
-    QString notes;
-};
+using testing_support::ProjectRow;
 
 // Creates an empty project table file.
 void createTableFile(const QString& path);
-// Reads every visible record of a table file with a DataSet of its own.
+// Reads every visible record of a table file with a table of its own.
 std::vector<StoredRow> readStoredRows(const QString& path);
 
-class ProjectTable {
+class TableOnDisk {
 public:
-    explicit ProjectTable(const std::vector<NewRow>& rows = {});
-    ~ProjectTable();
+    explicit TableOnDisk(const std::vector<ProjectRow>& rows = {});
+    ~TableOnDisk();
 
-    DataSet table;
-    DataSource source;
+    ProjectTable table;
+    ProjectTableModel model{table};
+    RecordMapper mapper{model};
     QString path;
 
     std::vector<StoredRow> stored() const { return readStoredRows(path); }
@@ -71,7 +67,7 @@ private:
 // Clicks a radio button on its indicator (a click right of its label misses it).
 void clickRadio(QAbstractButton* button);
 
-// Writes the rows into an open table through append and post.
-void appendRows(DataSet& table, const std::vector<NewRow>& rows);
+// Writes the rows into an open table through append and submit.
+void appendRows(ProjectTable& table, const std::vector<ProjectRow>& rows);
 
 } // namespace editing_tests

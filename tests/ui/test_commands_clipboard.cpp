@@ -30,7 +30,7 @@ QByteArray clipboardBytes()
 
 class ClipboardCommand : public ::testing::Test {
 protected:
-    explicit ClipboardCommand(const std::vector<NewRow>& rows) : program(rows)
+    explicit ClipboardCommand(const std::vector<ProjectRow>& rows) : program(rows)
     {
         QApplication::clipboard()->setText(kFormerContent);
     }
@@ -42,7 +42,7 @@ protected:
 class WorkedExample : public ClipboardCommand {
 protected:
     WorkedExample()
-        : ClipboardCommand({{1, "Kitchen shelves", 12.5, 2, 3, ""}, {3, "Tax return", 8, 1, 1, "before May"}})
+        : ClipboardCommand({{1, "Kitchen shelves", 12.5, "", 2, 3}, {3, "Tax return", 8, "before May", 1, 1}})
     {
     }
 };
@@ -87,14 +87,14 @@ TEST_F(WorkedExample, TheLastRecordIsCurrentAfterwards)
     findByRole(program.main(), role::pages)->setCurrentWidget(findByRole(program.main(), role::listTab));
     QCoreApplication::processEvents();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
-    ASSERT_EQ(program.table().recNo(), 0);
+    ASSERT_EQ(program.table().currentRow(), 0);
 
     copy();
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(program.table().recNo(), 1);
+    EXPECT_EQ(program.table().currentRow(), 1);
     EXPECT_EQ(grid->currentIndex().row(), 1);
-    EXPECT_EQ(program.table().fieldByName("TITLE").asString(), "Tax return");
+    EXPECT_EQ(program.table().currentRecord().text(ProjectColumn::Title), "Tax return");
     // Change acts on it.
     program.whenDialogShows([](ProjectDialog& d) {
         EXPECT_EQ(findByRole(d, role::title)->text(), "Tax return");
@@ -121,7 +121,7 @@ TEST_F(WorkedExample, APendingRecordWithInvalidHoursStopsTheCopy)
     });
     QTest::mouseClick(findByRole(program.main(), role::newButton), Qt::LeftButton);
     ASSERT_EQ(program.errors.size(), 1u);
-    ASSERT_EQ(program.table().state(), DataSetState::dsInsert);
+    ASSERT_EQ(program.table().pending(), ProjectTable::Pending::Insert);
     program.resetCounters();
 
     copy();
@@ -129,21 +129,21 @@ TEST_F(WorkedExample, APendingRecordWithInvalidHoursStopsTheCopy)
     EXPECT_EQ(program.errors, std::vector<QString>{"\"1..2\" is not a valid float"});
     EXPECT_TRUE(program.messages.empty());
     EXPECT_EQ(QApplication::clipboard()->text(), kFormerContent);
-    EXPECT_EQ(program.table().state(), DataSetState::dsInsert);
+    EXPECT_EQ(program.table().pending(), ProjectTable::Pending::Insert);
     EXPECT_EQ(program.storedTitles(), (QStringList{"Kitchen shelves", "Tax return"}));
 }
 
 TEST_F(WorkedExample, APendingValidChangeIsPostedAndCopied)
 {
-    DataSet& table = program.table();
-    table.first();
-    table.edit();
-    table.fieldByName("TITLE").setAsString("Garage shelves");
+    ProjectTable& table = program.table();
+    table.setCurrentRow(0);
+    table.beginChange();
+    table.setText(ProjectColumn::Title, "Garage shelves");
 
     copy();
 
     EXPECT_TRUE(program.errors.empty());
-    EXPECT_EQ(table.state(), DataSetState::dsBrowse);
+    EXPECT_EQ(table.pending(), ProjectTable::Pending::None);
     EXPECT_EQ(program.storedTitles(), (QStringList{"Garage shelves", "Tax return"}));
     EXPECT_TRUE(clipboardBytes().contains("High\tGarage shelves\t12.5\t2\t3\t\t\n"));
     EXPECT_EQ(program.messages, std::vector<QString>{kCopied});

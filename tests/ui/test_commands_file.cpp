@@ -139,8 +139,8 @@ TEST_F(FileCommands, NewPortfolioEmptiesTheDefaultTableAndResetsTheBoxes)
     // The recalculation ran at the reopening with the period of "default.prt"; the
     // 40 set afterwards raised no change event.
     EXPECT_EQ(window.portfolio().figures().capacity, 80.0);
-    EXPECT_TRUE(window.portfolio().table().active());
-    EXPECT_EQ(window.portfolio().table().tablePath(), path("default.dbf"));
+    EXPECT_TRUE(window.portfolio().table().isOpen());
+    EXPECT_EQ(window.portfolio().table().path(), path("default.dbf"));
     // On disk: the default table is empty, its settings file and the other
     // portfolio are untouched.
     EXPECT_TRUE(tableTitles(path("default.dbf")).isEmpty());
@@ -191,7 +191,7 @@ TEST_F(FileCommands, NewPortfolioWithoutDefaultDbfIsRefusedAndChangesNothing)
     EXPECT_EQ(findByRole(window, role::portfolioTitle)->text(), "Edited title");
     EXPECT_EQ(findByRole(window, role::period)->value(), 160);
     EXPECT_EQ(findByRole(window, role::date)->date(), date);
-    EXPECT_EQ(window.portfolio().table().tablePath(), path("work.dbf"));
+    EXPECT_EQ(window.portfolio().table().path(), path("work.dbf"));
     EXPECT_EQ(shownTitles(window), QStringList{"Work X"});
     EXPECT_EQ(tableTitles(path("work.dbf")), QStringList{"Work X"});
 }
@@ -223,7 +223,7 @@ TEST_F(FileCommands, OpenLoadsTheChosenPortfolioWithTheDefaultExtension)
     EXPECT_EQ(findByRole(window, role::portfolioTitle)->text(), "Work");
     EXPECT_EQ(findByRole(window, role::period)->value(), 160);
     EXPECT_EQ(findByRole(window, role::date)->date(), QDate(2023, 12, 24));
-    EXPECT_EQ(window.portfolio().table().tablePath(), path("work.dbf"));
+    EXPECT_EQ(window.portfolio().table().path(), path("work.dbf"));
     EXPECT_EQ(shownTitles(window), QStringList{"Work X"});
     // The previous portfolio was not saved.
     EXPECT_EQ(readFile("default.prt"), "[Portfolio]\nTitle=Default\nPeriod=80\nDate=03/07/24\nView=0\n");
@@ -304,7 +304,7 @@ TEST_F(FileCommands, SaveAsWithoutExtensionWritesPrtAndCopiesTheTableBesideIt)
     EXPECT_EQ(window.windowTitle(), caption("newone.prt"));
     EXPECT_EQ(readFile("newone.prt"), "[Portfolio]\nTitle=Fresh\nPeriod=80\nDate=03/07/24\nView=0\n");
     EXPECT_EQ(readFile("newone.dbf"), defaultDbf);
-    EXPECT_EQ(window.portfolio().table().tablePath(), path("newone.dbf"));
+    EXPECT_EQ(window.portfolio().table().path(), path("newone.dbf"));
     EXPECT_FALSE(QFile::exists(path("newone")));
 
     // The window goes on with the copy; the previous pair keeps its state.
@@ -327,7 +327,7 @@ TEST_F(FileCommands, SaveAsOntoAnExistingPortfolioReplacesItsFileAndItsTable)
               "; kept comment\n[Portfolio]\nTitle=Replacing\nPeriod=80\nDate=03/07/24\nView=0\n\n[Other]\nKey=1\n");
     EXPECT_EQ(readFile("work.dbf"), readFile("default.dbf"));
     EXPECT_EQ(shownTitles(window), (QStringList{"Default A", "Default B"}));
-    EXPECT_EQ(window.portfolio().table().tablePath(), path("work.dbf"));
+    EXPECT_EQ(window.portfolio().table().path(), path("work.dbf"));
 }
 
 TEST_F(FileCommands, SaveAsCancelledChangesNothing)
@@ -356,7 +356,7 @@ TEST_F(FileCommands, SaveAsOntoTheSameTableUnderAnotherNameCopiesNothing)
         EXPECT_EQ(recalculations.count(), 0);   // the table was not reopened
         EXPECT_EQ(window.portfolio().fileName(), path(name));
         EXPECT_EQ(window.windowTitle(), caption(name));
-        EXPECT_EQ(window.portfolio().table().tablePath(), path("default.dbf"));
+        EXPECT_EQ(window.portfolio().table().path(), path("default.dbf"));
         EXPECT_TRUE(readFile(name).startsWith("[Portfolio]\nTitle=Default\n"));
     }
     EXPECT_TRUE(QFileInfo(path("soft.dbf")).isSymLink());
@@ -382,7 +382,7 @@ TEST_F(FileCommands, ASaveAsThatFailsLeavesTheCurrentPortfolioSoTheCaptionAndThe
         EXPECT_TRUE(errors[0].startsWith("Unable to create file")) << errors[0].toStdString();
         EXPECT_EQ(window.portfolio().fileName(), path("default.prt"));
         EXPECT_EQ(window.windowTitle(), caption("default.prt"));
-        EXPECT_EQ(window.portfolio().table().tablePath(), path("default.dbf"));
+        EXPECT_EQ(window.portfolio().table().path(), path("default.dbf"));
     }
 
     // Save and the close go where the caption says.

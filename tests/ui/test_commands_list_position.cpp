@@ -386,7 +386,7 @@ TEST(ListInEveryPlace, NewButtonGridAndDeleteKeyWork)
     using namespace editing_tests;
     for (Place place : {Place::Tab, Place::Window, Place::Bottom}) {
         SCOPED_TRACE(placeName(place));
-        ProgramFixture program({{2, "Alpha", 10, 2, 3, "a"}, {1, "Beta", 6, 1, 1, ""}});
+        ProgramFixture program({{2, "Alpha", 10, "a", 2, 3}, {1, "Beta", 6, "", 1, 1}});
         MainWindow& w = program.main();
         itemOf(w, place)->trigger();
         QWidget* listWindow = place == Place::Window ? static_cast<QWidget*>(&w.projectListWindow()) : &w;
@@ -401,7 +401,7 @@ TEST(ListInEveryPlace, NewButtonGridAndDeleteKeyWork)
         EXPECT_EQ(program.storedTitles(), (QStringList{"Alpha", "Beta", "Added"}));
         EXPECT_EQ(findByRole(w, role::grid)->model()->rowCount(), 3);
         EXPECT_EQ(findByRole(w, role::grid)->model()->index(2, 1).data().toString(), "Added");
-        EXPECT_EQ(program.table().recNo(), 2);
+        EXPECT_EQ(program.table().currentRow(), 2);
 
         // The grid's context menu opens on it.
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(20, 40), findByRole(w, role::grid)->viewport()->mapToGlobal({20, 40}));

@@ -1,7 +1,7 @@
 #pragma once
 // Answering the program's file dialogs as a user would, and reading a project
 // table back from disk.
-#include "data/dataset.h"
+#include "data/project_table.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -130,13 +130,11 @@ inline std::shared_ptr<TypedAnswer> typeIntoNextFileDialog(const QString& folder
 // The titles of the table file's records, in table order.
 inline QStringList tableTitles(const QString& path)
 {
-    DataSet table;
-    setupProjectTable(table);
-    table.setTableName(path);
-    table.open();
+    ProjectTable table;
+    table.open(path);
     QStringList titles;
-    for (table.first(); !table.eof(); table.next())
-        titles << table.fieldByName(QStringLiteral("TITLE")).asString();
+    for (int row = 0; row < table.storedRowCount(); ++row)
+        titles << table.record(row).text(ProjectColumn::Title);
     return titles;
 }
 

@@ -6,7 +6,7 @@
 
 #include "common/test_support.h"
 
-#include "data/dataset.h"
+#include "data/project_table.h"
 #include "ui/project_grid.h"
 
 #include <QApplication>
@@ -21,11 +21,11 @@ using namespace editing_tests;
 
 namespace {
 
-const std::vector<NewRow> kTwoProjects{{2, "Alpha", 10, 2, 3, "a"}, {1, "Beta", 6, 1, 1, ""}};
+const std::vector<ProjectRow> kTwoProjects{{2, "Alpha", 10, "a", 2, 3}, {1, "Beta", 6, "", 1, 1}};
 
 class Editing : public ::testing::Test {
 protected:
-    explicit Editing(const std::vector<NewRow>& rows = kTwoProjects) : program(rows) {}
+    explicit Editing(const std::vector<ProjectRow>& rows = kTwoProjects) : program(rows) {}
 
     void focusGrid()
     {
@@ -51,7 +51,7 @@ protected:
         QCoreApplication::processEvents();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
     }
-    int currentRow() { return program.table().recNo(); }
+    int currentRow() { return program.table().currentRow(); }
 
     ProgramFixture program;
 };
@@ -74,9 +74,9 @@ TEST_F(Editing, NewThenOkAddsTheProjectAtTheEnd)
     QTest::mouseClick(findByRole(program.main(), role::newButton), Qt::LeftButton);
 
     EXPECT_EQ(program.dialogShows(), 1);
-    EXPECT_EQ(program.dialog().result(), 1);
+    EXPECT_EQ(program.dialog().result(), QDialog::Accepted);
     EXPECT_EQ(program.recalculations(), 1);
-    EXPECT_EQ(program.table().state(), DataSetState::dsBrowse);
+    EXPECT_EQ(program.table().pending(), ProjectTable::Pending::None);
     const auto rows = program.stored();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2], (StoredRow{1, "Gamma", "8", 1, 1, ""}));
@@ -99,9 +99,9 @@ TEST_F(Editing, NewThenCancelLeavesEverythingAsItWas)
              [](ProjectDialog& d) { d.close(); }}) {
         program.whenDialogShows(close);
         program.main().newProject();
-        EXPECT_EQ(program.dialog().result(), 2);
-        EXPECT_EQ(program.table().state(), DataSetState::dsBrowse);
-        EXPECT_EQ(program.table().recordCount(), 2);
+        EXPECT_EQ(program.dialog().result(), QDialog::Rejected);
+        EXPECT_EQ(program.table().pending(), ProjectTable::Pending::None);
+        EXPECT_EQ(program.table().rowCount(), 2);
     }
     EXPECT_EQ(program.recalculations(), 0);
     EXPECT_EQ(program.storedTitles(), (QStringList{"Alpha", "Beta"}));
@@ -156,7 +156,7 @@ TEST_F(Editing, ChangeThenCancelOrCloseBoxShowsTheStoredValuesAgain)
             close(d);
         });
         program.main().changeProject();
-        EXPECT_EQ(program.table().state(), DataSetState::dsBrowse);
+        EXPECT_EQ(program.table().pending(), ProjectTable::Pending::None);
         EXPECT_EQ(findByRole(program.dialog(), role::title)->text(), "Beta");
         EXPECT_EQ(findByRole(program.dialog(), role::stress)->currentText(), "1");
     }
@@ -171,7 +171,7 @@ TEST_F(Editing, ChangeAndOkWithoutAChangePostsNothing)
     program.main().changeProject();
     EXPECT_EQ(program.recalculations(), 0);
     EXPECT_EQ(currentRow(), 0);
-    EXPECT_EQ(program.table().state(), DataSetState::dsBrowse);
+    EXPECT_EQ(program.table().pending(), ProjectTable::Pending::None);
 }
 
 TEST_F(Editing, InvalidHoursShowTheErrorAndKeepTheRecordPending)
@@ -186,7 +186,7 @@ TEST_F(Editing, InvalidHoursShowTheErrorAndKeepTheRecordPending)
     ASSERT_EQ(program.errors.size(), 1u);
     EXPECT_EQ(program.errors[0], "\"1..2\" is not a valid float");
     EXPECT_FALSE(program.dialog().isVisible());
-    EXPECT_EQ(program.table().state(), DataSetState::dsInsert);
+    EXPECT_EQ(program.table().pending(), ProjectTable::Pending::Insert);
     EXPECT_EQ(program.stored().size(), 2u);
 
     // New stops at its append with the same error; the dialog does not open.
@@ -205,7 +205,7 @@ TEST_F(Editing, InvalidHoursShowTheErrorAndKeepTheRecordPending)
     });
     QTest::mouseClick(findByRole(program.main(), role::changeButton), Qt::LeftButton);
     EXPECT_EQ(program.errors.size(), 2u);
-    EXPECT_EQ(program.table().state(), DataSetState::dsBrowse);
+    EXPECT_EQ(program.table().pending(), ProjectTable::Pending::None);
     EXPECT_EQ(program.storedTitles(), (QStringList{"Alpha", "Beta", "Gamma"}));
     EXPECT_EQ(program.stored()[2].hours, "1.2");
 }
@@ -219,10 +219,10 @@ TEST_F(Editing, PendingInvalidRecordCanBeCancelledThroughChange)
     });
     QTest::mouseClick(findByRole(program.main(), role::changeButton), Qt::LeftButton);
     ASSERT_EQ(program.errors.size(), 1u);
-    EXPECT_EQ(program.table().state(), DataSetState::dsEdit);
+    EXPECT_EQ(program.table().pending(), ProjectTable::Pending::Change);
     program.whenDialogShows(pressCancel);
     QTest::mouseClick(findByRole(program.main(), role::changeButton), Qt::LeftButton);
-    EXPECT_EQ(program.table().state(), DataSetState::dsBrowse);
+    EXPECT_EQ(program.table().pending(), ProjectTable::Pending::None);
     EXPECT_EQ(findByRole(program.dialog(), role::hours)->text(), "6.0");
     EXPECT_EQ(program.stored()[1].hours, "6");
 }
@@ -239,7 +239,7 @@ TEST_F(Editing, DeleteRemovesTheCurrentProjectAtOnce)
 
 class OneProject : public Editing {
 protected:
-    OneProject() : Editing({{1, "Only", 5, 1, 1, ""}}) {}
+    OneProject() : Editing({{1, "Only", 5, "", 1, 1}}) {}
 };
 
 TEST_F(OneProject, DeleteOnTheOnlyRecordThenOnTheEmptyList)
@@ -406,7 +406,7 @@ protected:
     // The row the user sees marked is the record the commands act on.
     void expectHighlightOnRecord(int row)
     {
-        EXPECT_EQ(program.table().recNo(), row);
+        EXPECT_EQ(program.table().currentRow(), row);
         EXPECT_EQ(grid()->currentIndex().row(), row);
         EXPECT_EQ(highlightedRow(), row);
     }
@@ -427,7 +427,7 @@ TEST_F(RefusedMove, AfterAPendingChangeTheHighlightedRowIsTheRecord)
     program.whenDialogShows([this](ProjectDialog& d) { typeInvalidHoursAndOk(d); });
     QTest::mouseClick(findByRole(program.main(), role::changeButton), Qt::LeftButton);
     ASSERT_EQ(boxes.texts, QStringList{"\"1.2.3\" is not a valid float"});
-    ASSERT_EQ(program.table().state(), DataSetState::dsEdit);
+    ASSERT_EQ(program.table().pending(), ProjectTable::Pending::Change);
 
     // A click on another row: the move is refused with the same message.
     activateMain();
@@ -463,7 +463,7 @@ TEST_F(RefusedMove, AfterAPendingNewTheHighlightedRowIsTheNewRecord)
     });
     QTest::mouseClick(findByRole(program.main(), role::newButton), Qt::LeftButton);
     ASSERT_EQ(boxes.texts, QStringList{"\"1.2.3\" is not a valid float"});
-    ASSERT_EQ(program.table().state(), DataSetState::dsInsert);
+    ASSERT_EQ(program.table().pending(), ProjectTable::Pending::Insert);
     expectHighlightOnRecord(2);
 
     activateMain();
@@ -475,10 +475,10 @@ TEST_F(RefusedMove, AfterAPendingNewTheHighlightedRowIsTheNewRecord)
     focusGrid();
     QTest::keyClick(grid(), Qt::Key_Delete);
     EXPECT_EQ(program.storedTitles(), (QStringList{"Alpha", "Beta"}));
-    EXPECT_EQ(program.table().state(), DataSetState::dsBrowse);
-    EXPECT_EQ(program.table().recordCount(), 2);
-    EXPECT_EQ(grid()->currentIndex().row(), program.table().recNo());
-    EXPECT_EQ(highlightedRow(), program.table().recNo());
+    EXPECT_EQ(program.table().pending(), ProjectTable::Pending::None);
+    EXPECT_EQ(program.table().rowCount(), 2);
+    EXPECT_EQ(grid()->currentIndex().row(), program.table().currentRow());
+    EXPECT_EQ(highlightedRow(), program.table().currentRow());
 }
 
 // --- closing with a project that could not be saved ------------------------------------
@@ -499,14 +499,14 @@ protected:
         });
         QTest::mouseClick(findByRole(program.main(), role::newButton), Qt::LeftButton);
         ASSERT_EQ(program.errors, std::vector<QString>{"\"1.2.3\" is not a valid float"});
-        ASSERT_EQ(program.table().state(), DataSetState::dsInsert);
+        ASSERT_EQ(program.table().pending(), ProjectTable::Pending::Insert);
     }
     // Presses the button of the unsaved-project question with this object name.
     static MessageBoxAnswerer::Choice press(const char* button)
     {
         return [button](QMessageBox& box) { return box.findChild<QAbstractButton*>(QString::fromLatin1(button)); };
     }
-    QString prtPath() const { return program.tablePath().replace(".dbf", ".prt"); }
+    QString prtPath() const { return program.path().replace(".dbf", ".prt"); }
 };
 
 } // namespace
@@ -532,7 +532,7 @@ TEST_F(ClosingWithPendingProject, KeepOpenLeavesTheWindowAndTheProjectAsTheyWere
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].contains("\"1.2.3\" is not a valid float")) << boxes.texts[0].toStdString();
     EXPECT_TRUE(program.main().isVisible());
-    EXPECT_EQ(program.table().state(), DataSetState::dsInsert);
+    EXPECT_EQ(program.table().pending(), ProjectTable::Pending::Insert);
     EXPECT_TRUE(program.main().portfolio().projects()) << "the window goes on";
     EXPECT_EQ(testing_support::readFileBytes(prtPath()), prtBefore) << "no save yet";
 }
@@ -548,7 +548,7 @@ TEST_F(ClosingWithPendingProject, SaveAgainTriesOnceMoreAndDiscardDropsTheProjec
     EXPECT_EQ(boxes.texts.size(), 2) << "asked again after the second failure";
     EXPECT_FALSE(program.main().isVisible());
     EXPECT_EQ(program.storedTitles(), (QStringList{"Alpha", "Beta"}));
-    EXPECT_EQ(program.table().state(), DataSetState::dsBrowse);
+    EXPECT_EQ(program.table().pending(), ProjectTable::Pending::None);
     EXPECT_TRUE(testing_support::readFileBytes(prtPath()).startsWith("[Portfolio]\nTitle=Test portfolio\n"));
 }
 
@@ -597,12 +597,12 @@ class ClosingOnAFullDisk : public Editing {
 protected:
     ClosingOnAFullDisk()
     {
-        DataSet& table = program.table();
+        ProjectTable& table = program.table();
         table.close();
         table.setIoFactory([this](const QString& path) {
             return std::make_unique<FillingDiskIo>(openTableFileIo(path), path, diskFull);
         });
-        table.open();
+        table.open(table.path());
         program.resetCounters();
     }
 
@@ -614,7 +614,7 @@ protected:
         QTest::mouseClick(findByRole(program.main(), role::newButton), Qt::LeftButton);
         ASSERT_EQ(program.errors.size(), 1u);
         EXPECT_TRUE(program.errors[0].startsWith("Unable to write file")) << program.errors[0].toStdString();
-        ASSERT_EQ(program.table().state(), DataSetState::dsInsert);
+        ASSERT_EQ(program.table().pending(), ProjectTable::Pending::Insert);
     }
 
     bool diskFull = false;

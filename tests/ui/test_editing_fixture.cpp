@@ -28,7 +28,7 @@ private:
     ProgramFixture& m_fixture;
 };
 
-ProgramFixture::ProgramFixture(const std::vector<NewRow>& rows)
+ProgramFixture::ProgramFixture(const std::vector<ProjectRow>& rows)
 {
     EXPECT_TRUE(m_dir.isValid());
     m_folder = m_dir.path() + QLatin1Char('/');
@@ -36,15 +36,7 @@ ProgramFixture::ProgramFixture(const std::vector<NewRow>& rows)
     EXPECT_TRUE(prt.open(QIODevice::WriteOnly));
     prt.write("[Portfolio]\nTitle=Test portfolio\nPeriod=40\nView=0\n");
     prt.close();
-    createProjectTableFile(tablePath());
-    {
-        DataSet writer;
-        setupProjectTable(writer);
-        writer.setTableName(tablePath());
-        writer.open();
-        appendRows(writer, rows);
-        writer.close();
-    }
+    EXPECT_TRUE(testing_support::writeProjectTable(path(), rows));
 
     setProgramFolder(m_folder);
     m_window = createMainWindow(m_portfolio);
@@ -99,7 +91,7 @@ bool ProgramFixture::dialogShown()
     QTimer::singleShot(0, shown, [shown, action] {
         if (!action) {
             ADD_FAILURE() << "the details dialog opened unexpectedly";
-            shown->done(ProjectDialog::Cancelled);
+            shown->reject();
             return;
         }
         EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
@@ -110,7 +102,7 @@ bool ProgramFixture::dialogShown()
         action(*shown);
         if (shown->isVisible()) {
             ADD_FAILURE() << "the dialog action left the dialog open";
-            shown->done(ProjectDialog::Cancelled);
+            shown->reject();
         }
     });
     return false;

@@ -25,18 +25,18 @@ namespace editing_tests {
 
 class ProgramFixture {
 public:
-    explicit ProgramFixture(const std::vector<NewRow>& rows);
+    explicit ProgramFixture(const std::vector<ProjectRow>& rows);
     ~ProgramFixture();
 
     MainWindow& main() { return *m_window; }
     ProjectDialog& dialog() { return m_window->projectDialog(); }
-    DataSet& table() { return m_window->portfolio().table(); }
-    QString tablePath() const { return m_folder + QStringLiteral("default.dbf"); }
-    std::vector<StoredRow> stored() const { return readStoredRows(tablePath()); }
+    ProjectTable& table() { return m_window->portfolio().table(); }
+    QString path() const { return m_folder + QStringLiteral("default.dbf"); }
+    std::vector<StoredRow> stored() const { return readStoredRows(path()); }
     QStringList storedTitles() const;
 
     // Queues what the user does in the details dialog the next time it shows.
-    // An action that leaves the dialog open fails the test and closes it with 2.
+    // An action that leaves the dialog open fails the test and rejects it.
     void whenDialogShows(std::function<void(ProjectDialog&)> action);
     int dialogShows() const { return m_shows; }
     bool allDialogActionsRan() const { return m_script.empty(); }

@@ -23,11 +23,11 @@ namespace {
 
 class GridOverTable : public ::testing::Test {
 protected:
-    explicit GridOverTable(std::vector<NewRow> rows = {{1, "Alpha", 7.26, 2, 3, "a note"},
-                                                       {2, "Beta", 4, 1, 1, ""},
-                                                       {3, "Gamma", 0, 3, 2, "g"},
-                                                       {9, "Odd", -1.5, 1, 1, ""}})
-        : data(rows), model(data.table), selection(model)
+    explicit GridOverTable(std::vector<ProjectRow> rows = {{1, "Alpha", 7.26, "a note", 2, 3},
+                                                       {2, "Beta", 4, "", 1, 1},
+                                                       {3, "Gamma", 0, "g", 3, 2},
+                                                       {9, "Odd", -1.5, "", 1, 1}})
+        : data(rows), selection(data.model)
     {
         auto* box = new QVBoxLayout(&window);
         grid = new ProjectGrid(&window);
@@ -35,7 +35,7 @@ protected:
         box->addWidget(grid);
         box->addWidget(other);
         window.resize(1100, 500);
-        grid->showList(model, selection, &data.source);
+        grid->showList(data.model, selection);
         window.show();
         QCoreApplication::processEvents();
     }
@@ -49,8 +49,7 @@ protected:
     }
     int selectedRow() const { return grid->currentIndex().row(); }
 
-    ProjectTable data;
-    ProjectTableModel model;
+    TableOnDisk data;
     RecordSelectionModel selection;
     QWidget window;
     ProjectGrid* grid;
@@ -70,8 +69,7 @@ TEST_F(GridOverTable, SixColumnsWithTheirTitlesAndWidths)
         EXPECT_EQ(grid->model()->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
         EXPECT_EQ(grid->columnWidth(i), expected[i].second);
     }
-    EXPECT_EQ(grid->listModel()->columnTitles(), (QStringList{"Priority", "Project Title", "Level of Effort (hours)",
-                                                              "Complexity Factor", "Stress Level", "Notes"}));
+    EXPECT_EQ(grid->listModel(), &data.model);
     const QHeaderView* titles = grid->horizontalHeader();
     EXPECT_EQ(titles->font().family(), "Tahoma");
     EXPECT_EQ(titles->font().pixelSize(), 15);
@@ -102,71 +100,69 @@ TEST_F(GridOverTable, NothingCanBeEditedInTheGrid)
     QTest::keyClicks(grid, "typed");
     QTest::keyClick(grid, Qt::Key_F2);
     EXPECT_TRUE(grid->viewport()->findChildren<QWidget*>().isEmpty()); // no cell editor
-    EXPECT_EQ(data.table.state(), DataSetState::dsBrowse);
+    EXPECT_EQ(data.table.pending(), ProjectTable::Pending::None);
     EXPECT_EQ(data.stored()[1].title, "Beta");
 }
 
 TEST_F(GridOverTable, IndicatorMarksTheCurrentRecordAndItsState)
 {
-    data.table.setRecNo(2);
+    data.table.setCurrentRow(2);
     EXPECT_EQ(marker(2), ProjectTableModel::browseMarker());
     EXPECT_EQ(marker(1), "");
-    data.table.edit();
+    data.table.beginChange();
     EXPECT_EQ(marker(2), ProjectTableModel::editMarker());
-    data.table.cancel();
+    data.table.revert();
     data.table.append();
     EXPECT_EQ(grid->model()->rowCount(), 5);
     EXPECT_EQ(marker(4), ProjectTableModel::insertMarker());
     EXPECT_EQ(cell(4, 0), "High");
     EXPECT_EQ(selectedRow(), 4);
-    data.table.cancel();
+    data.table.revert();
     EXPECT_EQ(grid->model()->rowCount(), 4);
 }
 
 TEST_F(GridOverTable, CurrentRecordFollowsTheSelectedRow)
 {
     clickRow(1);
-    EXPECT_EQ(data.table.recNo(), 1);
+    EXPECT_EQ(data.table.currentRow(), 1);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Down);
-    EXPECT_EQ(data.table.recNo(), 2);
+    EXPECT_EQ(data.table.currentRow(), 2);
     QTest::keyClick(grid, Qt::Key_Right); // another cell of the same row
-    EXPECT_EQ(data.table.recNo(), 2);
-    EXPECT_EQ(data.table.fieldByName("TITLE").asString(), "Gamma");
+    EXPECT_EQ(data.table.currentRow(), 2);
+    EXPECT_EQ(data.table.currentRecord().text(ProjectColumn::Title), "Gamma");
 }
 
 TEST_F(GridOverTable, SelectedRowFollowsTheTable)
 {
-    data.table.setRecNo(1);
+    data.table.setCurrentRow(1);
     EXPECT_EQ(selectedRow(), 1);
-    ASSERT_TRUE(data.table.locate("TITLE", "Gamma"));
+    data.table.setCurrentRow(data.table.findRow(ProjectColumn::Title, "Gamma"));
     EXPECT_EQ(selectedRow(), 2);
-    // A walk leaves the last record current, and the view on it.
-    for (data.table.first(); !data.table.eof(); data.table.next()) {
-    }
+    data.table.setCurrentRow(3);
     EXPECT_EQ(selectedRow(), 3);
     EXPECT_EQ(marker(3), ProjectTableModel::browseMarker());
 }
 
 TEST_F(GridOverTable, PostedRowsAppearAndDeletedRowsGo)
 {
-    appendRows(data.table, {{2, "Delta", 3, 1, 1, ""}});
+    appendRows(data.table, {{2, "Delta", 3, "", 1, 1}});
     ASSERT_EQ(grid->model()->rowCount(), 5);
     EXPECT_EQ(cell(4, 1), "Delta");
     EXPECT_EQ(selectedRow(), 4);
 
-    data.table.setRecNo(0);
-    data.table.deleteRecord();
+    data.table.setCurrentRow(0);
+    data.table.removeCurrentRow();
     ASSERT_EQ(grid->model()->rowCount(), 4);
     EXPECT_EQ(cell(0, 1), "Beta");
-    EXPECT_EQ(selectedRow(), data.table.recNo());
+    EXPECT_EQ(selectedRow(), data.table.currentRow());
 }
 
 TEST_F(GridOverTable, ClosedTableShowsNoRows)
 {
     data.table.close();
     EXPECT_EQ(grid->model()->rowCount(), 0);
-    data.table.open();
+    data.table.open(data.path);
     EXPECT_EQ(grid->model()->rowCount(), 4);
 }
 
@@ -174,29 +170,28 @@ TEST_F(GridOverTable, RowThatCannotBeLeftKeepsTheSelection)
 {
     QStringList refusals;
     QObject::connect(&selection, &RecordSelectionModel::moveRefused, [&](const QString& m) { refusals << m; });
-    data.table.setRecNo(0);
-    data.table.edit();
-    data.table.fieldByName("TITLE").setAsString("pending");
-    data.source.updateRecord();
-    // A pending value that cannot be written stops the move.
-    data.table.onUpdateRecord = [](DataSet&) { throw DataSetError(QStringLiteral("\"x\" is not a valid float")); };
+    data.table.setCurrentRow(0);
+    data.table.beginChange();
+    data.table.setText(ProjectColumn::Title, "pending");
+    // A typed value that cannot be written stops the move.
+    ASSERT_TRUE(data.model.setData(data.model.index(0, 2), "x", Qt::EditRole));
     clickRow(2);
     EXPECT_EQ(refusals, QStringList{"\"x\" is not a valid float"});
-    EXPECT_EQ(data.table.recNo(), 0);
+    EXPECT_EQ(data.table.currentRow(), 0);
     EXPECT_EQ(selectedRow(), 0);
     const QModelIndexList highlighted = grid->selectionModel()->selectedIndexes();
     ASSERT_EQ(highlighted.size(), 1);
     EXPECT_EQ(highlighted[0].row(), 0) << "the highlighted row is the current record";
-    data.table.onUpdateRecord = nullptr;
+    data.table.revert();
 }
 
 TEST_F(GridOverTable, LettersTypedInTheGridMoveNothing)
 {
-    data.table.setRecNo(0);
+    data.table.setCurrentRow(0);
     grid->setFocus();
     QTest::keyClicks(grid, "Gamma");
     QTest::keyClicks(grid, "gbo");
-    EXPECT_EQ(data.table.recNo(), 0);
+    EXPECT_EQ(data.table.currentRow(), 0);
     EXPECT_EQ(selectedRow(), 0);
 }
 
@@ -217,7 +212,7 @@ TEST_F(GridOverTable, RowsAreOneTextLineHigh)
 
 class SmallGrid : public GridOverTable {
 protected:
-    SmallGrid() : GridOverTable({{1, "Only", 1, 1, 1, ""}}) {}
+    SmallGrid() : GridOverTable({{1, "Only", 1, "", 1, 1}}) {}
 };
 
 TEST_F(SmallGrid, EmptyNewRecordIsDroppedWhenTheFocusLeavesTheGrid)
@@ -227,8 +222,8 @@ TEST_F(SmallGrid, EmptyNewRecordIsDroppedWhenTheFocusLeavesTheGrid)
     grid->setFocus();
     data.table.append();
     other->setFocus();
-    EXPECT_EQ(data.table.state(), DataSetState::dsBrowse);
-    EXPECT_EQ(data.table.recordCount(), 1);
+    EXPECT_EQ(data.table.pending(), ProjectTable::Pending::None);
+    EXPECT_EQ(data.table.rowCount(), 1);
 }
 
 TEST_F(SmallGrid, NewRecordWithChangesSurvivesTheFocusLeaving)
@@ -237,30 +232,38 @@ TEST_F(SmallGrid, NewRecordWithChangesSurvivesTheFocusLeaving)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     grid->setFocus();
     data.table.append();
-    data.table.fieldByName("TITLE").setAsString("typed");
+    data.table.setText(ProjectColumn::Title, "typed");
     other->setFocus();
-    EXPECT_EQ(data.table.state(), DataSetState::dsInsert);
+    EXPECT_EQ(data.table.pending(), ProjectTable::Pending::Insert);
+    data.table.revert();
+
+    // A text typed for the new record and not yet written counts as a change too.
+    grid->setFocus();
+    data.table.append();
+    ASSERT_TRUE(data.model.setData(data.model.index(1, 1), "typed", Qt::EditRole));
+    other->setFocus();
+    EXPECT_EQ(data.table.pending(), ProjectTable::Pending::Insert);
 }
 
 TEST(GridWalk, ACopyToTheClipboardMovesTheGridOnce)
 {
-    std::vector<NewRow> rows(120);
+    std::vector<ProjectRow> rows(120);
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i].title = QString::number(i);
     ProgramFixture program(rows);
     ProjectGrid* grid = findByRole(program.main(), role::grid);
-    program.table().setRecNo(0);
+    program.table().setCurrentRow(0);
     ASSERT_EQ(grid->currentIndex().row(), 0);
     QSignalSpy moves(grid->selectionModel(), &QItemSelectionModel::currentChanged);
     program.main().copyListToClipboard();
     EXPECT_EQ(moves.count(), 1);
     EXPECT_EQ(grid->currentIndex().row(), 119);
-    EXPECT_EQ(program.table().recNo(), 119);
+    EXPECT_EQ(program.table().currentRow(), 119);
 }
 
 class NotesWithLineBreaks : public GridOverTable {
 protected:
-    NotesWithLineBreaks() : GridOverTable({{1, "Multi", 1, 1, 1, "first line\nsecond line\r\nthird"}}) {}
+    NotesWithLineBreaks() : GridOverTable({{1, "Multi", 1, "first line\nsecond line\r\nthird", 1, 1}}) {}
 };
 
 TEST_F(NotesWithLineBreaks, ShowOnOneLineOfTheirRow)
@@ -268,6 +271,6 @@ TEST_F(NotesWithLineBreaks, ShowOnOneLineOfTheirRow)
     EXPECT_EQ(cell(0, 5), "first line second line  third");
     EXPECT_EQ(grid->rowHeight(0), grid->verticalHeader()->defaultSectionSize());
     // The table keeps the breaks.
-    data.table.setRecNo(0);
-    EXPECT_EQ(data.table.fieldByName("NOTES").asString(), "first line\nsecond line\r\nthird");
+    data.table.setCurrentRow(0);
+    EXPECT_EQ(data.table.currentRecord().text(ProjectColumn::Notes), "first line\nsecond line\r\nthird");
 }

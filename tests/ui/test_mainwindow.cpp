@@ -2,6 +2,7 @@
 // handlers, and the drawing after the list is freed.
 #include "test_startup_support.h"
 
+#include "data/data_error.h"
 #include "text/date_format.h"
 #include "text/today.h"
 #include "ui/plate_view.h"

@@ -48,7 +48,7 @@ void expectNoTextFromModifiedKeys(const Box& box)
 
 TEST(ModifierKeys, NeverTypeIntoTheHeaderBoxes)
 {
-    ProgramFixture program({{1, "Alpha", 4, 1, 1, ""}});
+    ProgramFixture program({{1, "Alpha", 4}});
     MainWindow& w = program.main();
     auto* title = findByRole(w, role::portfolioTitle);
     auto* period = findByRole(w, role::period);
@@ -65,7 +65,7 @@ TEST(ModifierKeys, NeverTypeIntoTheHeaderBoxes)
 
 TEST(ModifierKeys, NeverTypeIntoTheDialogsBoxes)
 {
-    ProgramFixture program({{1, "Alpha", 4, 1, 1, ""}});
+    ProgramFixture program({{1, "Alpha", 4}});
     program.whenDialogShows([](ProjectDialog& d) {
         auto* title = findByRole(d, role::title);
         auto* hours = findByRole(d, role::hours);

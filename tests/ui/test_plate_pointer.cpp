@@ -16,11 +16,11 @@ using namespace editing_tests;
 namespace {
 
 // High 20 h, Medium 10 h, Low 0 h (a strip of no height) on a 40-hour period.
-const std::vector<NewRow> kPlateProjects{{1, "Big", 20, 1, 1, ""}, {2, "Mid", 10, 1, 1, ""}, {3, "Zero", 0, 1, 1, ""}};
+const std::vector<ProjectRow> kPlateProjects{{1, "Big", 20, "", 1, 1}, {2, "Mid", 10, "", 1, 1}, {3, "Zero", 0, "", 1, 1}};
 
 class PlatePointer : public ::testing::Test {
 protected:
-    explicit PlatePointer(const std::vector<NewRow>& rows = kPlateProjects) : program(rows)
+    explicit PlatePointer(const std::vector<ProjectRow>& rows = kPlateProjects) : program(rows)
     {
         findByRole(program.main(), role::pages)->setCurrentWidget(findByRole(program.main(), role::plateTab));
         QCoreApplication::processEvents();
@@ -157,11 +157,11 @@ TEST_F(PlatePointer, ClickAfterADialogThatPostedNothingOpensTheSameProjectAgain)
 
 TEST_F(PlatePointer, ClickOutsideEveryStripDoesNothing)
 {
-    program.table().setRecNo(1);
+    program.table().setCurrentRow(1);
     moveTo({2, 2});
     clickAt({2, 2});
     EXPECT_EQ(program.dialogShows(), 0);
-    EXPECT_EQ(program.table().recNo(), 1);
+    EXPECT_EQ(program.table().currentRow(), 1);
     findByRole(program.main(), role::changeMarkedProject)->trigger(); // "Change Project" of the plate's menu
     EXPECT_EQ(program.dialogShows(), 0);
 }
@@ -202,11 +202,11 @@ TEST_F(PlatePointer, MarkedProjectMissingFromTheTableDoesNothing)
     const QPoint big = centre("Big");
     moveTo(big);
     project("Big").row = 3; // a row the table does not hold: no identifier
-    program.table().setRecNo(1);
+    program.table().setCurrentRow(1);
     clickAt(big);
     program.main().deleteMarkedProject();
     EXPECT_EQ(program.dialogShows(), 0);
-    EXPECT_EQ(program.table().recNo(), 1);
+    EXPECT_EQ(program.table().currentRow(), 1);
     EXPECT_EQ(program.stored().size(), 3u);
 }
 
@@ -214,7 +214,7 @@ class OverlappingStrips : public PlatePointer {
 protected:
     // Negative hours turn a strip over and put the strips after it higher up: "Over"
     // lies on the lower half of "Big".
-    OverlappingStrips() : PlatePointer({{1, "Big", 20, 1, 1, ""}, {2, "Back", -10, 1, 1, ""}, {3, "Over", 10, 1, 1, ""}}) {}
+    OverlappingStrips() : PlatePointer({{1, "Big", 20, "", 1, 1}, {2, "Back", -10, "", 1, 1}, {3, "Over", 10, "", 1, 1}}) {}
 };
 
 TEST_F(OverlappingStrips, BothAreMarkedAndTheCommandsActOnTheLaterOne)

@@ -48,9 +48,9 @@ ModalRun runModal(ProjectDialog& dialog, const std::function<void(ProjectDialog&
 
 class DetailsDialog : public ::testing::Test {
 protected:
-    DetailsDialog() : data({{2, "Alpha", 7.26, 2, 3, "first"}}), dialog(data.source) { data.table.first(); }
+    DetailsDialog() : data({{2, "Alpha", 7.26, "first", 2, 3}}), dialog(data.mapper) { data.table.setCurrentRow(0); }
 
-    ProjectTable data;
+    TableOnDisk data;
     ProjectDialog dialog;
 };
 
@@ -141,7 +141,7 @@ TEST_F(DetailsDialog, NewRecordShowsTheDefaultsWithFocusOnTheTitle)
         EXPECT_EQ(findByRole(d, role::stress)->currentText(), "1");
         EXPECT_EQ(findByRole(d, role::notes)->toPlainText(), "");
     });
-    EXPECT_EQ(data.table.state(), DataSetState::dsInsert);
+    EXPECT_EQ(data.table.pending(), ProjectTable::Pending::Insert);
 }
 
 TEST_F(DetailsDialog, FocusGoesToTheTitleAtEveryShow)
@@ -166,29 +166,37 @@ TEST_F(DetailsDialog, EveryWayOfClosingGivesItsModalResult)
 {
     const QPoint panelBackground(200, 80);
     const std::vector<std::tuple<const char*, std::function<void(ProjectDialog&)>, int>> cases{
-        {"OK button", [](ProjectDialog& d) { QTest::mouseClick(findByRole(d, role::ok), Qt::LeftButton); }, 1},
-        {"Return in title", [](ProjectDialog& d) { QTest::keyClick(findByRole(d, role::title), Qt::Key_Return); }, 1},
-        {"Enter in hours", [](ProjectDialog& d) { QTest::keyClick(findByRole(d, role::hours), Qt::Key_Enter, Qt::KeypadModifier); }, 1},
-        {"Return in list", [](ProjectDialog& d) { QTest::keyClick(findByRole(d, role::stress), Qt::Key_Return); }, 1},
-        {"Return in priority", [](ProjectDialog& d) { QTest::keyClick(findByRole(d, role::priority)->button(1), Qt::Key_Return); }, 1},
+        {"OK button", [](ProjectDialog& d) { QTest::mouseClick(findByRole(d, role::ok), Qt::LeftButton); }, QDialog::Accepted},
+        {"Return in title", [](ProjectDialog& d) { QTest::keyClick(findByRole(d, role::title), Qt::Key_Return); }, QDialog::Accepted},
+        {"Enter in hours", [](ProjectDialog& d) { QTest::keyClick(findByRole(d, role::hours), Qt::Key_Enter, Qt::KeypadModifier); }, QDialog::Accepted},
+        {"Return in list", [](ProjectDialog& d) { QTest::keyClick(findByRole(d, role::stress), Qt::Key_Return); }, QDialog::Accepted},
+        {"Return in priority", [](ProjectDialog& d) { QTest::keyClick(findByRole(d, role::priority)->button(1), Qt::Key_Return); }, QDialog::Accepted},
         {"double-click on the background",
-         [panelBackground](ProjectDialog& d) { QTest::mouseDClick(findByRole(d, role::fieldPanel), Qt::LeftButton, {}, panelBackground); }, 1},
-        {"double-click on a label", [](ProjectDialog& d) { QTest::mouseDClick(findByRole(d, role::complexityLabel), Qt::LeftButton); }, 1},
-        {"Cancel button", [](ProjectDialog& d) { QTest::mouseClick(findByRole(d, role::cancel), Qt::LeftButton); }, 2},
-        {"Escape in notes", [](ProjectDialog& d) { QTest::keyClick(findByRole(d, role::notes), Qt::Key_Escape); }, 2},
-        {"Escape in list", [](ProjectDialog& d) { QTest::keyClick(findByRole(d, role::complexity), Qt::Key_Escape); }, 2},
-        {"Escape in priority", [](ProjectDialog& d) { QTest::keyClick(findByRole(d, role::priority)->button(1), Qt::Key_Escape); }, 2},
-        {"Escape on a button", [](ProjectDialog& d) { QTest::keyClick(findByRole(d, role::ok), Qt::Key_Escape); }, 2},
-        {"close box", [](ProjectDialog& d) { d.close(); }, 2},
+         [panelBackground](ProjectDialog& d) { QTest::mouseDClick(findByRole(d, role::fieldPanel), Qt::LeftButton, {}, panelBackground); }, QDialog::Accepted},
+        {"double-click on a label", [](ProjectDialog& d) { QTest::mouseDClick(findByRole(d, role::complexityLabel), Qt::LeftButton); }, QDialog::Accepted},
+        {"Cancel button", [](ProjectDialog& d) { QTest::mouseClick(findByRole(d, role::cancel), Qt::LeftButton); }, QDialog::Rejected},
+        {"Escape in notes", [](ProjectDialog& d) { QTest::keyClick(findByRole(d, role::notes), Qt::Key_Escape); }, QDialog::Rejected},
+        {"Escape in list", [](ProjectDialog& d) { QTest::keyClick(findByRole(d, role::complexity), Qt::Key_Escape); }, QDialog::Rejected},
+        {"Escape in priority", [](ProjectDialog& d) { QTest::keyClick(findByRole(d, role::priority)->button(1), Qt::Key_Escape); }, QDialog::Rejected},
+        {"Escape on a button", [](ProjectDialog& d) { QTest::keyClick(findByRole(d, role::ok), Qt::Key_Escape); }, QDialog::Rejected},
+        {"close box", [](ProjectDialog& d) { d.close(); }, QDialog::Rejected},
     };
+    int accepted = 0;
+    int rejected = 0;
+    QObject::connect(&dialog, &QDialog::accepted, [&] { ++accepted; });
+    QObject::connect(&dialog, &QDialog::rejected, [&] { ++rejected; });
     for (const auto& [name, act, expected] : cases) {
         SCOPED_TRACE(name);
+        accepted = rejected = 0;
         const ModalRun run = runModal(dialog, act);
         EXPECT_FALSE(run.stayedOpen);
         EXPECT_EQ(run.result, expected);
         EXPECT_FALSE(dialog.isVisible());
+        // Qt's own signals of the two results.
+        EXPECT_EQ(accepted, expected == QDialog::Accepted ? 1 : 0);
+        EXPECT_EQ(rejected, expected == QDialog::Rejected ? 1 : 0);
     }
-    EXPECT_EQ(data.table.state(), DataSetState::dsBrowse); // nothing was changed
+    EXPECT_EQ(data.table.pending(), ProjectTable::Pending::None); // nothing was changed
 }
 
 TEST_F(DetailsDialog, KeysThatTheControlUsesLeaveTheDialogOpen)
@@ -218,7 +226,7 @@ TEST_F(DetailsDialog, EscapeInTitleAndHoursRestoresTheValueAndStaysOpen)
             EXPECT_EQ(box->selectedText(), stored);
         });
         EXPECT_TRUE(run.stayedOpen);
-        data.table.cancel();
+        data.table.revert();
     }
 }
 
@@ -232,9 +240,9 @@ TEST_F(DetailsDialog, ReturnInNotesStartsANewLine)
         EXPECT_EQ(findByRole(d, role::notes)->toPlainText(), "first\nsecond");
         QTest::mouseClick(findByRole(d, role::ok), Qt::LeftButton);
     });
-    EXPECT_EQ(run.result, 1);
-    ASSERT_EQ(data.table.state(), DataSetState::dsEdit);
-    data.table.post();
+    EXPECT_EQ(run.result, QDialog::Accepted);
+    ASSERT_EQ(data.table.pending(), ProjectTable::Pending::Change);
+    data.table.submit();
     EXPECT_EQ(data.stored()[0].notes, "first\nsecond");
 }
 
@@ -246,15 +254,15 @@ TEST_F(DetailsDialog, OnlyTheTitleChangedKeepsTheHoursDecimals)
         QTest::keyClicks(findByRole(d, role::title), " v2");
         QTest::keyClick(findByRole(d, role::title), Qt::Key_Return);
     });
-    EXPECT_EQ(run.result, 1);
-    data.table.post();
+    EXPECT_EQ(run.result, QDialog::Accepted);
+    data.table.submit();
     EXPECT_EQ(data.stored()[0], (StoredRow{2, "Alpha v2", "7.26", 2, 3, "first"}));
 }
 
 TEST_F(DetailsDialog, OkWithoutAChangeLeavesTheTableBrowsing)
 {
-    EXPECT_EQ(runModal(dialog, [](ProjectDialog& d) { QTest::mouseClick(findByRole(d, role::ok), Qt::LeftButton); }).result, 1);
-    EXPECT_EQ(data.table.state(), DataSetState::dsBrowse);
+    EXPECT_EQ(runModal(dialog, [](ProjectDialog& d) { QTest::mouseClick(findByRole(d, role::ok), Qt::LeftButton); }).result, QDialog::Accepted);
+    EXPECT_EQ(data.table.pending(), ProjectTable::Pending::None);
 }
 
 TEST_F(DetailsDialog, TitleTakesAtMostHundredCharacters)
@@ -264,6 +272,6 @@ TEST_F(DetailsDialog, TitleTakesAtMostHundredCharacters)
         QTest::keyClicks(findByRole(d, role::title), QString(120, QLatin1Char('t')));
         EXPECT_EQ(findByRole(d, role::title)->text().size(), 100);
     });
-    data.table.post();
+    data.table.submit();
     EXPECT_EQ(data.stored()[0].title, QString(100, QLatin1Char('t')));
 }

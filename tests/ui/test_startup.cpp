@@ -3,6 +3,8 @@
 #include "modal_answers.h"
 #include "test_startup_support.h"
 
+#include "data/project_table.h"
+
 #include "text/date_format.h"
 #include "text/today.h"
 #include "files/regular_file.h"
@@ -97,7 +99,7 @@ TEST_F(StartupTest, WithoutTheTableTheWindowKeepsItsLayoutTexts)
     EXPECT_EQ(window.portfolio().fileName(), path(QStringLiteral("default.prt")));
     ASSERT_TRUE(window.portfolio().projects());
     EXPECT_TRUE(window.portfolio().projects()->empty());
-    EXPECT_FALSE(window.portfolio().table().active());
+    EXPECT_FALSE(window.portfolio().table().isOpen());
 }
 
 TEST_F(StartupTest, TheDefaultPortfolioIsLoadedAndRecalculated)
@@ -398,7 +400,7 @@ TEST_F(StartupTest, APortfolioFileThatIsAFifoIsRefusedAndTheWindowStillOpens)
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillon Portfolio"));
     EXPECT_EQ(findByRole(window, role::workload)->text(), QStringLiteral("123"));
-    EXPECT_FALSE(window.portfolio().table().active());
+    EXPECT_FALSE(window.portfolio().table().isOpen());
 
     EXPECT_FALSE(window.close());
     ASSERT_EQ(boxes.texts.size(), 2);

@@ -1,9 +1,9 @@
 #pragma once
 // A temporary program folder and the start-up of the main window in it, with the
 // program's message boxes replaced by recorders.
+#include "common/project_rows.h"
 #include "common/test_support.h"
 #include "controller/portfolio_controller.h"
-#include "data/dataset.h"
 #include "prompt_guards.h"
 #include "ui/application.h"
 #include "ui/mainwindow.h"
@@ -23,11 +23,7 @@
 
 namespace startup_testing {
 
-struct ProjectRow {
-    int priority = 1;
-    QString title;
-    double hours = 0.0;
-};
+using testing_support::ProjectRow;
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -60,27 +56,10 @@ protected:
         QFile::setPermissions(path(name), QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    // A project table at `name` holding the rows, made from the shipped default table.
+    // A project table at `name` holding the rows.
     void writeTable(const QString& name, const std::vector<ProjectRow>& rows)
     {
-        QFile::remove(path(name));
-        ASSERT_TRUE(QFile::copy(testing_support::sourcePath(QStringLiteral("defaults/default.dbf")), path(name)));
-        QFile::setPermissions(path(name), QFile::ReadOwner | QFile::WriteOwner);
-        DataSet table;
-        setupProjectTable(table);
-        table.setTableName(path(name));
-        table.open();
-        table.emptyTable();
-        table.close();
-        table.open();
-        for (const ProjectRow& row : rows) {
-            table.append();
-            table.fieldByName(QStringLiteral("PRIORITY")).setAsInteger(row.priority);
-            table.fieldByName(QStringLiteral("TITLE")).setAsString(row.title);
-            table.fieldByName(QStringLiteral("HOURS")).setAsFloat(row.hours);
-            table.post();
-        }
-        table.close();
+        ASSERT_TRUE(testing_support::writeProjectTable(path(name), rows));
     }
 
     // The portfolio file and its table, as the program finds them beside itself.

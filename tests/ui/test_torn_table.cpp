@@ -2,7 +2,7 @@
 // cut short by another program or a crash): the window opens it with the whole
 // records it finds and says so in the program's modal message box, on every path
 // that opens a table.
-#include "data/project_table.h"
+#include "data/project_table_layout.h"
 #include "data/table_builder.h"
 #include "modal_answers.h"
 #include "test_commands_support.h"
@@ -67,7 +67,7 @@ TEST_F(TornTable, AtStartUpTheWholeRecordsAreShownAfterTheMessage)
     EXPECT_EQ(window.windowTitle(), "Quillon [" + path("default.prt") + "]");
     EXPECT_EQ(shownRows(window), 2);
     EXPECT_EQ(findByRole(window, role::workload)->text(), "15");
-    EXPECT_EQ(window.portfolio().table().recordCount(), 2);
+    EXPECT_EQ(window.portfolio().table().rowCount(), 2);
 }
 
 TEST_F(TornTable, OpenSaysItAndAWholeTableOpensWithoutAWord)

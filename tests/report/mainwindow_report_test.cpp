@@ -152,10 +152,20 @@ TEST_F(PrintCommand, BadTemplatesEndTheCommandsWithTheirMessage)
         window.printPortfolio();
         ADD_FAILURE() << "no error";
     } catch (const ReportTemplateError& e) {
-        EXPECT_STREQ(e.what(), "XML file has wrong root element name");
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Report template \"%1\": XML file has wrong root element name").arg(path("default.lrf")));
     }
     writeFile("default.lrf", "<report:content>\n<report:body>");
-    EXPECT_THROW(window.designReport(), ReportTemplateError);
+    try {
+        window.designReport();
+        ADD_FAILURE() << "no error";
+    } catch (const ReportTemplateError& e) {
+        // The parser's words, behind the name of the file they are about.
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Report template \"%1\": ").arg(path("default.lrf"))))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains("(line 2, column")) << message.toStdString();
+    }
     EXPECT_EQ(previews, 0);
     EXPECT_EQ(designers, 0);
 }

@@ -8,11 +8,17 @@
 #include "report/report_designer.h"
 #include "report/report_preview.h"
 #include "report/report_template.h"
+#include "report/report_fixtures.h"
+#include "session/termination_requests.h"
 
 #include <KReportDesigner>
 #include <KReportRenderObjects>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -190,4 +196,77 @@ TEST_F(PrintCommand, DesignerOpensBlankSavesTheTemplateAndTheNextPrintUsesIt)
     window.printPortfolio();
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(report().preparedPageCount(), 1);
+}
+
+// A termination request while Print runs a script that opens its message box without
+// end: the program saves and ends, as the program entry wires it. Runs as a child
+// process, to which the next test sends a real signal.
+class PrintChild : public PrintCommand {};
+
+TEST_F(PrintChild, ScriptOpensBoxesWithoutEnd)
+{
+    if (qEnvironmentVariable("QUILLON_PRINT_CHILD") != QLatin1String("1"))
+        GTEST_SKIP() << "runs as a child of PrintCommand.TerminationRequestEndsAPrintWhoseScriptOpensBoxes";
+    writeFile("default.lrf",
+              report_fixtures::makeTemplate(
+                  {}, report_fixtures::fieldItem("boxes", "=(function () { while (true) { debug.message('Quillon', "
+                                                          "'again'); } })()",
+                                                 0, 0, 100),
+                  {}));
+    MainWindow& window = startWithProjects();
+    TerminationRequests requests;
+    QObject::connect(&requests, &TerminationRequests::requested, &window, &QWidget::close);
+    QObject::connect(&window, &MainWindow::closedForGood, [] {
+        std::puts("closed for good");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+    QTimer boxes;
+    bool said = false;
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!said && box && !qobject_cast<QMessageBox*>(box)) {
+            said = true;
+            std::puts("child ready");
+            std::fflush(stdout);
+        }
+    });
+    boxes.start(20);
+    try {
+        window.printPortfolio();
+    } catch (const std::exception& e) {
+        std::printf("print ended: %s\n", e.what());
+    }
+}
+
+TEST_F(PrintCommand, TerminationRequestEndsAPrintWhoseScriptOpensBoxes)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLON_PRINT_CHILD"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrintChild.*")});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray output;
+    while (!output.contains("child ready") && child.waitForReadyRead(30000))
+        output += child.readAll();
+    ASSERT_TRUE(output.contains("child ready")) << output.toStdString();
+
+    QElapsedTimer clock;
+    clock.start();
+    child.terminate(); // SIGTERM
+    const bool ended = child.waitForFinished(30000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    output += child.readAll();
+    ASSERT_TRUE(ended) << "the request left the process running";
+    // The window closed as its close box does (which saves the portfolio), and the
+    // print ended well within the termination's grace.
+    EXPECT_TRUE(output.contains("closed for good")) << output.toStdString();
+    EXPECT_LT(clock.elapsed(), 9000);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
 }

@@ -88,11 +88,11 @@ int PortfolioReport::preparedPageCount() const
     return m_prepared ? m_prepared->pageCount() : 0;
 }
 
-void PortfolioReport::showPreview(QWidget* parent)
+void PortfolioReport::showPreview(QWidget* parent, const QString& pdfFolder)
 {
     if (preparedPageCount() == 0)
         return;
-    ReportPreviewDialog dialog(*m_prepared, parent);
+    ReportPreviewDialog dialog(*m_prepared, parent, pdfFolder);
     if (runPreview)
         runPreview(dialog);
 }

@@ -46,8 +46,9 @@ public:
     int preparedPageCount() const;
     const ORODocument* preparedDocument() const { return m_prepared; }
 
-    // The modal preview of the prepared pages; none when there are no pages.
-    void showPreview(QWidget* parent);
+    // The modal preview of the prepared pages; none when there are no pages. Its Save
+    // as PDF starts in `pdfFolder`.
+    void showPreview(QWidget* parent, const QString& pdfFolder = QString());
     // The modal designer on the report held (one blank page when there is none);
     // `fields` offers the columns for fields.
     void openDesigner(QWidget* parent, std::unique_ptr<KReportDataSource> fields);

@@ -12,7 +12,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPrintPreviewWidget>
+#include "report/report_page_view.h"
 #include <QPrinter>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -193,12 +193,11 @@ void checkShippedTemplatePicture()
     ReportPreviewDialog preview(*report.preparedDocument());
     preview.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
-    auto* widget = preview.findChild<QPrintPreviewWidget*>();
-    ASSERT_NE(widget, nullptr);
-    widget->setZoomMode(QPrintPreviewWidget::FitInView);
-    widget->updatePreview();
+    ReportPageView* view = preview.pageView();
+    ASSERT_NE(view, nullptr);
+    view->setZoomMode(ReportPageView::ZoomMode::FitPage);
     QCoreApplication::processEvents();
-    const QImage shown = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_NEAR(double(pageLabelInkWidth(shown)) / widestPlateRun(shown), printedLabel / 300.0, 0.03);
     preview.close();
 }

@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QPainter>
-#include <QPrintPreviewWidget>
+#include "report/report_page_view.h"
+
+#include <QTest>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -294,14 +296,18 @@ TEST_F(ReportPrepare, PreviewShowsThePreparedPagesAndSavesPdf)
     QString pdf = dir.filePath("preview.pdf");
     report.runPreview = [&](ReportPreviewDialog& dialog) {
         dialog.show();
-        auto* widget = dialog.findChild<QPrintPreviewWidget*>();
-        ASSERT_NE(widget, nullptr);
-        widget->updatePreview();
-        pages = widget->pageCount();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ReportPageView* view = dialog.pageView();
+        ASSERT_NE(view, nullptr);
+        view->viewport()->repaint();
+        pages = view->pageCount();
+        EXPECT_EQ(view->drawnPages(), 1);
         dialog.askPdfFileName = [&](QWidget*) { return pdf; };
         dialog.saveAsPdfAction()->trigger();
-        widget->updatePreview(); // painting the preview again after a print
-        EXPECT_EQ(widget->pageCount(), pages);
+        view->setZoomMode(ReportPageView::ZoomMode::FitPage); // drawing the preview again after a print
+        view->viewport()->repaint();
+        EXPECT_EQ(view->pageCount(), pages);
+        EXPECT_EQ(view->drawnPages(), 2);
         dialog.close();
     };
     report.showPreview(nullptr);

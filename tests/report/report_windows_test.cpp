@@ -2,6 +2,7 @@
 // file names and the captions of KReport's dialogs.
 #include "report/report.h"
 #include "report/report_designer.h"
+#include "report/report_page_view.h"
 #include "report/report_preview.h"
 
 #include "common/test_support.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSpinBox>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -185,6 +187,81 @@ TEST_F(ReportWindows, SaveAsPdfIntoAFolderThatCannotTakeItSaysWhy)
         EXPECT_EQ(message, QStringLiteral("Unable to create file \"%1.pdf\": No such file or directory").arg(path).toStdString());
     };
     report.showPreview(nullptr);
+}
+
+// A long report opens with only the pages in sight drawn; the others are drawn as
+// they come into sight.
+TEST_F(ReportWindows, PreviewDrawsThePagesAsTheyAreViewed)
+{
+    QVector<QVariantList> rows;
+    for (int i = 0; i < 3000; ++i)
+        rows.append({QStringLiteral("Row %1").arg(i + 1)});
+    const QString path = dir.filePath("long.lrf");
+    ASSERT_TRUE(testing_support::writeFileBytes(path, makeTemplate({}, fieldItem("t", "TITLE", 0, 0, 200), {}, 16.0)));
+    report.loadTemplate(path);
+    report.prepare(std::make_unique<VectorSource>(QStringList{"TITLE"}, rows));
+    const int pages = report.preparedPageCount();
+    ASSERT_GT(pages, 50);
+    bool shown = false;
+    report.runPreview = [&](ReportPreviewDialog& preview) {
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        QCoreApplication::processEvents();
+        shown = true;
+        ReportPageView* view = preview.pageView();
+        EXPECT_EQ(view->pageCount(), pages);
+        EXPECT_GE(view->drawnPages(), 1);
+        EXPECT_LE(view->drawnPages(), 2) << "the preview drew pages out of sight";
+        auto* pageBox = preview.findChild<QSpinBox*>(QStringLiteral("pageNumberBox"));
+        ASSERT_NE(pageBox, nullptr);
+        EXPECT_EQ(pageBox->value(), 1);
+        EXPECT_EQ(pageBox->maximum(), pages);
+
+        const int before = view->drawnPages();
+        preview.findChild<QAction*>(QStringLiteral("lastPageAction"))->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->currentPage(), pages - 1);
+        EXPECT_EQ(pageBox->value(), pages);
+        EXPECT_GE(view->drawnPages(), before + 1);
+        EXPECT_LE(view->drawnPages(), before + 2);
+        // The drawn page shows something: the rows' text in black on the white page.
+        const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 60 ? 1 : 0;
+        EXPECT_GT(dark, 50);
+
+        // A page typed into the page box comes into sight.
+        pageBox->setValue(pages / 2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->currentPage(), pages / 2 - 1);
+        EXPECT_LE(view->drawnPages(), before + 4);
+        preview.close();
+    };
+    report.showPreview(nullptr);
+    EXPECT_TRUE(shown);
+}
+
+// Save as PDF starts in the folder the preview was given (the portfolio's), not in
+// the process's working folder.
+TEST_F(ReportWindows, SaveAsPdfStartsInThePortfoliosFolder)
+{
+    prepareOnePage();
+    const QString portfolioFolder = dir.filePath("portfolios");
+    ASSERT_TRUE(QDir().mkpath(portfolioFolder));
+    ASSERT_NE(QDir::currentPath(), portfolioFolder);
+    QString startedIn;
+    report.runPreview = [&](ReportPreviewDialog& preview) {
+        EXPECT_EQ(preview.pdfFolder(), portfolioFolder);
+        commands_testing::whenNextFileDialogShows([&](QFileDialog* dialog) {
+            startedIn = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        preview.saveAsPdfAction()->trigger();
+    };
+    report.showPreview(nullptr, portfolioFolder);
+    EXPECT_EQ(startedIn, portfolioFolder);
 }
 
 TEST(PdfExtension, IsAddedOnlyWhenMissing)

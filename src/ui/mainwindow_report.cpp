@@ -10,6 +10,8 @@
 #include "ui/startup.h"
 #include "ui_mainwindow.h"
 
+#include <QFileInfo>
+
 #include <memory>
 
 // The report component lives with the window; its data source is made for each
@@ -54,7 +56,8 @@ void MainWindow::printPortfolio()
         const PortfolioController::ViewHold hold(*m_portfolio);
         component.prepare(std::make_unique<ProjectTableReportSource>(&m_portfolio->table()));
     }
-    component.showPreview(this);
+    // Save as PDF starts where the portfolio is, as the portfolio's own dialogs do.
+    component.showPreview(this, QFileInfo(m_portfolio->fileName()).absolutePath());
 }
 
 void MainWindow::designReport()

@@ -102,6 +102,19 @@ TEST_F(PrintCommand, PreparesTheShippedTemplateOverTheTableAndShowsThePreview)
     EXPECT_EQ(projectTitle(window.portfolio().table(), window.portfolio().projects()->front()), "High one");
 }
 
+// Print's preview saves PDFs where the portfolio is, as the portfolio dialogs do,
+// whatever folder the program was started from.
+TEST_F(PrintCommand, PreviewSavesPdfIntoThePortfoliosFolder)
+{
+    copyDefault("default.lrf");
+    MainWindow& window = startWithProjects();
+    ASSERT_NE(QDir::currentPath() + "/", folder);
+    QString pdfFolder;
+    report().runPreview = [&](ReportPreviewDialog& preview) { pdfFolder = preview.pdfFolder(); };
+    window.printPortfolio();
+    EXPECT_EQ(pdfFolder + "/", folder);
+}
+
 TEST_F(PrintCommand, PointerMovedAfterAPrintIsTestedAgainstTheScreensPlate)
 {
     copyDefault("default.lrf");

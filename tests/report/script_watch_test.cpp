@@ -261,7 +261,7 @@ TEST_F(ScriptWatchTest, ScriptThatOpensBoxesWithoutEndIsStopped)
 TEST_F(ScriptWatchTest, GrowthOfTheReportIsNotBlamedOnTheScript)
 {
     QVector<QVariantList> rows;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 40000; ++i)
         rows.append({QStringLiteral("Project %1 with a title long enough to take some room").arg(i)});
     const auto manyRows = [&] { return std::make_unique<VectorSource>(QStringList{"TITLE"}, rows); };
     // The report footer's script works for a while without asking for anything.
@@ -274,7 +274,7 @@ TEST_F(ScriptWatchTest, GrowthOfTheReportIsNotBlamedOnTheScript)
     ASSERT_TRUE(testing_support::writeFileBytes(path, bytes));
     report.loadTemplate(path);
     report.scriptBounds.stall = std::chrono::milliseconds(5000);
-    report.scriptBounds.memoryBytes = std::int64_t(8) * 1024 * 1024;
+    report.scriptBounds.memoryBytes = std::int64_t(2) * 1024 * 1024;
     report.scriptBounds.reportMemoryBytes = ScriptBounds::defaultReportMemoryBytes();
     const std::int64_t before = residentMemoryBytes();
     ModalAnswerer fallback(std::chrono::milliseconds(2000));

@@ -54,6 +54,8 @@ bool PortfolioReport::prepare(std::unique_ptr<KReportDataSource> source)
     QDomDocument design = m_template.cloneNode(true).toDocument();
     scaleMarginsToPixels(design, kreportPixelsPerInch());
 
+    // KReport reads the template's items when the pre-renderer is made.
+    const KReportFalseAlarmFilter quiet;
     m_preRenderer = std::make_unique<KReportPreRenderer>(design.documentElement());
     if (!m_preRenderer->isValid()) {
         m_preRenderer.reset();

@@ -44,7 +44,10 @@ ReportDesignerWindow::ReportDesignerWindow(const QDomDocument& design, const QSt
     setWindowTitle(tr("Report Designer - %1").arg(path));
     setSizeGripEnabled(true);
 
-    m_designer = new KReportDesigner(this, design.documentElement());
+    {
+        const KReportFalseAlarmFilter quiet; // the designer reads the items here
+        m_designer = new KReportDesigner(this, design.documentElement());
+    }
     if (fields)
         m_designer->setDataSource(fields.release());
 

@@ -28,12 +28,12 @@ QString shippedTemplate()
 // The report as Print makes it: the shipped template over the open table. The plate
 // picture gets a plain fill (its drawing is measured in bench_plate.cpp).
 struct PreparedPrint {
-    explicit PreparedPrint(int count) : table(benchProjectTable(benchTable(count)))
+    explicit PreparedPrint(int count)
+        : table(benchProjectTable(benchTable(count))), report([](QPainter& painter, QSize size, bool) {
+              painter.fillRect(QRect(QPoint(0, 0), size), Qt::lightGray);
+          })
     {
         table->open();
-        report.plateDrawer = [](QPainter& painter, QSize size, bool) {
-            painter.fillRect(QRect(QPoint(0, 0), size), Qt::lightGray);
-        };
         report.loadTemplate(shippedTemplate());
     }
 

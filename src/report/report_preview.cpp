@@ -58,7 +58,7 @@ ReportPreviewDialog::ReportPreviewDialog(const ORODocument& document, QWidget* p
 {
     setWindowTitle(tr("Print Preview"));
     setSizeGripEnabled(true);
-    askPdfFileName = [this](QWidget* owner) { return askPdfFileNameInDialog(owner, m_pdfFolder); };
+    askPdfFileName = [pdfFolder](QWidget* owner) { return askPdfFileNameInDialog(owner, pdfFolder); };
 
     m_pages = new ReportPageView(document, this);
     m_toolBar = new QToolBar(this);

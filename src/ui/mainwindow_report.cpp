@@ -14,9 +14,10 @@
 
 #include <memory>
 
-// The report component lives with the window; its data source is made for each
-// command, since KReport takes over the data source it is given.
+// The report lives with the window; its data source is made for each command, since
+// KReport takes over the data source it is given.
 struct MainWindow::ReportParts {
+    explicit ReportParts(PlateDrawer plateDrawer) : report(std::move(plateDrawer)) {}
     PortfolioReport report;
 };
 
@@ -32,11 +33,10 @@ PortfolioReport& MainWindow::report()
 
 void MainWindow::setupReport()
 {
-    m_reportParts.reset(new ReportParts);
     // The picture hook: the whole portfolio, drawn at the picture object's size, the
     // strips under the pointer in their hovered look. Drawing a picture changes
     // nothing the screen's plate or the pointer uses.
-    m_reportParts->report.plateDrawer = [this](QPainter& painter, QSize size, bool firstDrawing) {
+    m_reportParts.reset(new ReportParts([this](QPainter& painter, QSize size, bool firstDrawing) {
         plate::PlateInput input;
         input.projects = m_portfolio->projects();
         input.hovered = &m_ui->plateView->hoveredStrips();
@@ -44,7 +44,7 @@ void MainWindow::setupReport()
         input.figures = m_portfolio->figures();
         input.periodText = m_ui->periodSpin->text();
         plate::drawPlate(painter, size, input, firstDrawing);
-    };
+    }));
 }
 
 void MainWindow::printPortfolio()

@@ -41,15 +41,14 @@ TEST(DefaultTemplate, PrintsThePlateAndEveryProjectWithHeadingsAndPageNumbers)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    PortfolioReport report;
-    report.loadTemplate(testing_support::sourcePath("defaults/default.lrf"));
-    ASSERT_TRUE(report.hasReport());
     int plates = 0;
-    report.plateDrawer = [&](QPainter& painter, QSize size, bool) {
+    PortfolioReport report([&](QPainter& painter, QSize size, bool) {
         ++plates;
         EXPECT_NEAR(size.width(), 400, 20); // 300 pt at the layout's resolution
         painter.fillRect(QRect(QPoint(0, 0), size), Qt::blue);
-    };
+    });
+    report.loadTemplate(testing_support::sourcePath("defaults/default.lrf"));
+    ASSERT_TRUE(report.hasReport());
     report.prepare(projects(60));
     ASSERT_GE(report.preparedPageCount(), 2);
     EXPECT_EQ(plates, 1);
@@ -105,8 +104,7 @@ TEST(DefaultTemplate, IsReadWithoutWarningsByPrintAndTheDesigner)
     const QString path = dir.filePath("default.lrf");
     ASSERT_TRUE(testing_support::writeFileBytes(path, testing_support::readFileBytes(
                                                           testing_support::sourcePath("defaults/default.lrf"))));
-    PortfolioReport report;
-    report.plateDrawer = [](QPainter&, QSize, bool) {};
+    PortfolioReport report([](QPainter&, QSize, bool) {});
     report.loadTemplate(path);
     {
         LoggedWarnings logged;
@@ -118,7 +116,7 @@ TEST(DefaultTemplate, IsReadWithoutWarningsByPrintAndTheDesigner)
     {
         LoggedWarnings logged;
         bool opened = false;
-        report.runDesigner = [&](ReportDesignerWindow&) { opened = true; };
+        answerDesigners(report, [&](ReportDesignerWindow&) { opened = true; });
         report.openDesigner(nullptr, nullptr);
         EXPECT_TRUE(opened);
         EXPECT_TRUE(logged.lines.filter("unknown node").isEmpty()) << logged.lines.join('\n').toStdString();
@@ -160,10 +158,9 @@ TEST(DefaultTemplate, PrintsAsWithTheDefaultsWrittenOut)
     for (int t = 0; t < 2; ++t) {
         const QString path = dir.filePath(QStringLiteral("t%1.lrf").arg(t));
         ASSERT_TRUE(testing_support::writeFileBytes(path, templates[t]));
-        PortfolioReport report;
-        report.plateDrawer = [](QPainter& painter, QSize size, bool) {
+        PortfolioReport report([](QPainter& painter, QSize size, bool) {
             painter.fillRect(QRect(QPoint(0, 0), size), Qt::blue);
-        };
+        });
         report.loadTemplate(path);
         report.prepare(std::make_unique<VectorSource>(names, rows));
         for (int p = 0; p < report.preparedPageCount(); ++p)

@@ -24,6 +24,8 @@
 
 using startup_testing::ProjectRow;
 using startup_testing::StartupTest;
+using report_fixtures::answerDesigners;
+using report_fixtures::answerPreviews;
 
 namespace {
 
@@ -34,12 +36,12 @@ protected:
         writeDefaultPortfolio({{3, "Low one", 4}, {1, "High one", 8}, {2, "Medium one", 6}, {1, "High two", 2},
                                {2, "Medium two", 10}});
         MainWindow& window = start();
-        report().runPreview = [this](ReportPreviewDialog&) { ++previews; };
-        report().runDesigner = [this](ReportDesignerWindow& w) {
+        answerPreviews(report(), [this](ReportPreviewDialog&) { ++previews; });
+        answerDesigners(report(), [this](ReportDesignerWindow& w) {
             ++designers;
             if (onDesigner)
                 onDesigner(w);
-        };
+        });
         return window;
     }
 
@@ -110,7 +112,7 @@ TEST_F(PrintCommand, PreviewSavesPdfIntoThePortfoliosFolder)
     MainWindow& window = startWithProjects();
     ASSERT_NE(QDir::currentPath() + "/", folder);
     QString pdfFolder;
-    report().runPreview = [&](ReportPreviewDialog& preview) { pdfFolder = preview.pdfFolder(); };
+    answerPreviews(report(), [&](ReportPreviewDialog& preview) { pdfFolder = preview.pdfFolder(); });
     window.printPortfolio();
     EXPECT_EQ(pdfFolder + "/", folder);
 }

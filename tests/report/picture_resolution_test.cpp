@@ -140,13 +140,12 @@ void checkShippedTemplatePicture()
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    PortfolioReport report;
-    report.loadTemplate(testing_support::sourcePath("defaults/default.lrf"));
     QVector<QSize> sizes;
-    report.plateDrawer = [&](QPainter& painter, QSize size, bool first) {
+    PortfolioReport report([&](QPainter& painter, QSize size, bool first) {
         sizes << size;
         squarePlate(painter, size, first);
-    };
+    });
+    report.loadTemplate(testing_support::sourcePath("defaults/default.lrf"));
     report.prepare(std::make_unique<VectorSource>(QStringList{"TITLE"}, QVector<QVariantList>{{"Alpha"}}));
     ASSERT_EQ(sizes, QVector<QSize>{QSize(400, 400)});
 

@@ -100,7 +100,12 @@ protected:
     }
 
     QTemporaryDir dir;
-    PortfolioReport report;
+    // What the report draws into its pictures; each test sets its own.
+    PlateDrawer plate;
+    PortfolioReport report{[this](QPainter& painter, QSize size, bool first) {
+        if (plate)
+            plate(painter, size, first);
+    }};
     int drawings = 0;
 };
 
@@ -155,7 +160,7 @@ TEST_F(ReportPrepare, MissingTemplateGivesNoPagesAndNoPreview)
     report.prepare(fiveProjects());
     EXPECT_EQ(report.preparedPageCount(), 0);
     bool previewed = false;
-    report.runPreview = [&](ReportPreviewDialog&) { previewed = true; };
+    answerPreviews(report, [&](ReportPreviewDialog&) { previewed = true; });
     report.showPreview(nullptr);
     EXPECT_FALSE(previewed);
 }
@@ -183,7 +188,7 @@ TEST_F(ReportPrepare, DetailRowsFollowTheSourceAndEveryPictureOutputGetsThePlate
     const QString detail = fieldItem("title", "TITLE", 0, 0, 200) + fieldItem("hours", "HOURS", 220, 0, 80) +
                            imageItem("small", 320, 0, 20, 20);
     report.loadTemplate(writeTemplate(makeTemplate(header, detail, {})));
-    report.plateDrawer = [&](QPainter& p, QSize s, bool first) {
+    plate = [&](QPainter& p, QSize s, bool first) {
         ++drawings;
         fakePlate(p, s, first);
     };
@@ -214,7 +219,7 @@ TEST_F(ReportPrepare, DetailRowsFollowTheSourceAndEveryPictureOutputGetsThePlate
 TEST_F(ReportPrepare, TemplateWithoutPicturesLeavesTheHookIdle)
 {
     report.loadTemplate(writeTemplate(makeTemplate(labelItem("l", "Projects", 0, 0, 200), fieldItem("f", "TITLE", 0, 0, 200), {})));
-    report.plateDrawer = [&](QPainter&, QSize, bool) { ++drawings; };
+    plate = [&](QPainter&, QSize, bool) { ++drawings; };
     report.prepare(fiveProjects());
     EXPECT_EQ(report.preparedPageCount(), 1);
     EXPECT_EQ(drawings, 0);
@@ -242,7 +247,7 @@ TEST_F(ReportPrepare, PrintingTwiceFromOnePreparationGivesTwoEqualPdfs)
     const QString detail = fieldItem("title", "TITLE", 0, 0, 200);
     const QString footer = fieldItem("page", "=constants.PageNumber()", 0, 0, 100);
     report.loadTemplate(writeTemplate(makeTemplate(header, detail, footer)));
-    report.plateDrawer = fakePlate;
+    plate = fakePlate;
     report.prepare(fiveProjects());
     ASSERT_EQ(report.preparedPageCount(), 1);
 
@@ -290,11 +295,11 @@ TEST_F(ReportPrepare, PageMarginsPrintAtTheirTrueSize)
 TEST_F(ReportPrepare, PreviewShowsThePreparedPagesAndSavesPdf)
 {
     report.loadTemplate(writeTemplate(makeTemplate(imageItem("plate", 0, 0, 400, 400), fieldItem("t", "TITLE", 0, 0, 200), {})));
-    report.plateDrawer = fakePlate;
+    plate = fakePlate;
     report.prepare(fiveProjects());
     int pages = -1;
     QString pdf = dir.filePath("preview.pdf");
-    report.runPreview = [&](ReportPreviewDialog& dialog) {
+    answerPreviews(report, [&](ReportPreviewDialog& dialog) {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         ReportPageView* view = dialog.pageView();
@@ -309,7 +314,7 @@ TEST_F(ReportPrepare, PreviewShowsThePreparedPagesAndSavesPdf)
         EXPECT_EQ(view->pageCount(), pages);
         EXPECT_EQ(view->drawnPages(), 2);
         dialog.close();
-    };
+    });
     report.showPreview(nullptr);
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(pdfPageCount(pdf), 1);

@@ -93,7 +93,7 @@ TEST_F(ReportWindows, PreviewFitsTheScreensAvailableAreaWithPrintAndSaveShown)
 {
     prepareOnePage();
     bool shown = false;
-    report.runPreview = [&](ReportPreviewDialog& preview) {
+    answerPreviews(report, [&](ReportPreviewDialog& preview) {
         preview.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
         shown = true;
@@ -105,7 +105,7 @@ TEST_F(ReportWindows, PreviewFitsTheScreensAvailableAreaWithPrintAndSaveShown)
         EXPECT_TRUE(shownOnToolBar(*preview.toolBar(), preview.printAction()));
         EXPECT_TRUE(shownOnToolBar(*preview.toolBar(), preview.saveAsPdfAction()));
         preview.close();
-    };
+    });
     report.showPreview(nullptr);
     EXPECT_TRUE(shown);
 }
@@ -123,7 +123,7 @@ TEST(PreviewAtResolution, PrintAndSaveStayOnTheToolBar)
     report.loadTemplate(path);
     report.prepare(nullptr);
     bool shown = false;
-    report.runPreview = [&](ReportPreviewDialog& preview) {
+    answerPreviews(report, [&](ReportPreviewDialog& preview) {
         preview.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
         shown = true;
@@ -131,7 +131,7 @@ TEST(PreviewAtResolution, PrintAndSaveStayOnTheToolBar)
         EXPECT_TRUE(shownOnToolBar(*preview.toolBar(), preview.printAction()));
         EXPECT_TRUE(shownOnToolBar(*preview.toolBar(), preview.saveAsPdfAction()));
         preview.close();
-    };
+    });
     report.showPreview(nullptr);
     EXPECT_TRUE(shown);
 }
@@ -148,7 +148,7 @@ TEST(ReportWindowsAtResolutions, PreviewKeepsPrintAndSaveOnTheToolBar)
 TEST_F(ReportWindows, SaveAsPdfWithoutExtensionWritesAPdfFile)
 {
     prepareOnePage();
-    report.runPreview = [&](ReportPreviewDialog& preview) {
+    answerPreviews(report, [&](ReportPreviewDialog& preview) {
         // Through the name the question returns.
         preview.askPdfFileName = [&](QWidget*) { return dir.filePath("asked"); };
         preview.saveAsPdfAction()->trigger();
@@ -163,7 +163,7 @@ TEST_F(ReportWindows, SaveAsPdfWithoutExtensionWritesAPdfFile)
         }
         // A name that has the extension keeps it as it is.
         preview.saveAsPdf(dir.filePath("Upper.PDF"));
-    };
+    });
     report.showPreview(nullptr);
     for (const char* file : {"asked.pdf", "typed.pdf", "typed again.pdf", "Upper.PDF"}) {
         SCOPED_TRACE(file);
@@ -176,7 +176,7 @@ TEST_F(ReportWindows, SaveAsPdfWithoutExtensionWritesAPdfFile)
 TEST_F(ReportWindows, SaveAsPdfIntoAFolderThatCannotTakeItSaysWhy)
 {
     prepareOnePage();
-    report.runPreview = [&](ReportPreviewDialog& preview) {
+    answerPreviews(report, [&](ReportPreviewDialog& preview) {
         const QString path = dir.filePath("missing folder/report");
         std::string message;
         try {
@@ -185,7 +185,7 @@ TEST_F(ReportWindows, SaveAsPdfIntoAFolderThatCannotTakeItSaysWhy)
             message = e.what();
         }
         EXPECT_EQ(message, QStringLiteral("Unable to create file \"%1.pdf\": No such file or directory").arg(path).toStdString());
-    };
+    });
     report.showPreview(nullptr);
 }
 
@@ -203,7 +203,7 @@ TEST_F(ReportWindows, PreviewDrawsThePagesAsTheyAreViewed)
     const int pages = report.preparedPageCount();
     ASSERT_GT(pages, 50);
     bool shown = false;
-    report.runPreview = [&](ReportPreviewDialog& preview) {
+    answerPreviews(report, [&](ReportPreviewDialog& preview) {
         preview.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
         QCoreApplication::processEvents();
@@ -238,7 +238,7 @@ TEST_F(ReportWindows, PreviewDrawsThePagesAsTheyAreViewed)
         EXPECT_EQ(view->currentPage(), pages / 2 - 1);
         EXPECT_LE(view->drawnPages(), before + 4);
         preview.close();
-    };
+    });
     report.showPreview(nullptr);
     EXPECT_TRUE(shown);
 }
@@ -252,14 +252,14 @@ TEST_F(ReportWindows, SaveAsPdfStartsInThePortfoliosFolder)
     ASSERT_TRUE(QDir().mkpath(portfolioFolder));
     ASSERT_NE(QDir::currentPath(), portfolioFolder);
     QString startedIn;
-    report.runPreview = [&](ReportPreviewDialog& preview) {
+    answerPreviews(report, [&](ReportPreviewDialog& preview) {
         EXPECT_EQ(preview.pdfFolder(), portfolioFolder);
         commands_testing::whenNextFileDialogShows([&](QFileDialog* dialog) {
             startedIn = dialog->directory().absolutePath();
             dialog->reject();
         });
         preview.saveAsPdfAction()->trigger();
-    };
+    });
     report.showPreview(nullptr, portfolioFolder);
     EXPECT_EQ(startedIn, portfolioFolder);
 }
@@ -277,7 +277,7 @@ TEST_F(ReportWindows, DesignerOnASmallTemplateFitsTheScreenAndGivesCanvasAndEdit
 {
     report.loadTemplate(smallTemplate());
     bool shown = false;
-    report.runDesigner = [&](ReportDesignerWindow& window) {
+    answerDesigners(report, [&](ReportDesignerWindow& window) {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         shown = true;
@@ -292,7 +292,7 @@ TEST_F(ReportWindows, DesignerOnASmallTemplateFitsTheScreenAndGivesCanvasAndEdit
         // Canvas and editor take the window's height but for the toolbars and buttons.
         EXPECT_GE(canvas->height(), window.height() / 2);
         EXPECT_EQ(editor->height(), canvas->height());
-    };
+    });
     report.openDesigner(nullptr, nullptr);
     EXPECT_TRUE(shown);
 }
@@ -300,7 +300,7 @@ TEST_F(ReportWindows, DesignerOnASmallTemplateFitsTheScreenAndGivesCanvasAndEdit
 TEST_F(ReportWindows, DesignerDialogsAreCaptionedByWhatTheyAre)
 {
     report.loadTemplate(smallTemplate());
-    report.runDesigner = [&](ReportDesignerWindow& window) {
+    answerDesigners(report, [&](ReportDesignerWindow& window) {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QAction* sections = nullptr;
@@ -327,7 +327,7 @@ TEST_F(ReportWindows, DesignerDialogsAreCaptionedByWhatTheyAre)
         });
         untitled.exec();
         EXPECT_EQ(caption, "Report Designer");
-    };
+    });
     report.openDesigner(nullptr, nullptr);
 
     // Outside the designer, titles are left alone.

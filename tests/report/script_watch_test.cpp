@@ -62,7 +62,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         report.scriptBounds.stall = std::chrono::milliseconds(300);
-        report.runPreview = [this](ReportPreviewDialog&) { ++previews; };
+        answerPreviews(report, [this](ReportPreviewDialog&) { ++previews; });
     }
 
     void load(const QString& header, const QString& detail)

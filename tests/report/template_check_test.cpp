@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+using report_fixtures::answerDesigners;
+
 namespace {
 
 // A template whose body holds `body` as it is.
@@ -356,7 +358,7 @@ TEST(TemplateCheck, DesignerAndPrintRefuseBadSectionsWithTheirMessage)
         ASSERT_TRUE(testing_support::writeFileBytes(path, withBody(c.body)));
         PortfolioReport report;
         bool designerOpened = false;
-        report.runDesigner = [&](ReportDesignerWindow&) { designerOpened = true; };
+        answerDesigners(report, [&](ReportDesignerWindow&) { designerOpened = true; });
         QString shown;
         try {
             report.loadTemplate(path);
@@ -379,12 +381,12 @@ TEST(TemplateCheck, DesignerOpensAndSavesAGroupedTemplate)
     PortfolioReport report;
     report.loadTemplate(path);
     bool opened = false;
-    report.runDesigner = [&](ReportDesignerWindow& window) {
+    answerDesigners(report, [&](ReportDesignerWindow& window) {
         opened = true;
         window.show();
         EXPECT_NE(window.designer()->detailSection(), nullptr);
         window.save();
-    };
+    });
     report.openDesigner(nullptr, nullptr);
     EXPECT_TRUE(opened);
     EXPECT_NO_THROW(parseReportTemplate(testing_support::readFileBytes(path)));

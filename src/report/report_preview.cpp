@@ -22,21 +22,6 @@
 
 namespace {
 
-QString askPdfFileNameInDialog(QWidget* owner, const QString& folder)
-{
-    // A dialog of its own each time: it starts with an empty name box.
-    QFileDialog dialog(owner, ReportPreviewDialog::tr("Save as PDF"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(ReportPreviewDialog::tr("PDF files (*.pdf)"));
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    if (!folder.isEmpty() && QDir(folder).exists())
-        dialog.setDirectory(folder);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
-}
-
 QAction* addToolAction(QToolBar* bar, QStyle::StandardPixmap icon, const QString& text, const char* name)
 {
     QAction* action = bar->addAction(bar->style()->standardIcon(icon), text);
@@ -58,7 +43,6 @@ ReportPreviewDialog::ReportPreviewDialog(const ORODocument& document, QWidget* p
 {
     setWindowTitle(tr("Print Preview"));
     setSizeGripEnabled(true);
-    askPdfFileName = [pdfFolder](QWidget* owner) { return askPdfFileNameInDialog(owner, pdfFolder); };
 
     m_pages = new ReportPageView(document, this);
     m_toolBar = new QToolBar(this);
@@ -153,9 +137,24 @@ void ReportPreviewDialog::saveAsPdf(const QString& path)
     savePreparedDocumentAsPdf(m_document, withPdfExtension(path));
 }
 
+QString ReportPreviewDialog::askPdfFileName()
+{
+    // A dialog of its own each time: it starts with an empty name box.
+    QFileDialog dialog(this, tr("Save as PDF"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(tr("PDF files (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (!m_pdfFolder.isEmpty() && QDir(m_pdfFolder).exists())
+        dialog.setDirectory(m_pdfFolder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 void ReportPreviewDialog::onSaveAsPdf()
 {
-    const QString path = askPdfFileName ? askPdfFileName(this) : QString();
+    const QString path = askPdfFileName();
     if (!path.isEmpty())
         saveAsPdf(path);
 }

@@ -5,8 +5,6 @@
 // the window is sized to its toolbar and the screen's available area.
 #include <QDialog>
 
-#include <functional>
-
 class ORODocument;
 class QAction;
 class QLabel;
@@ -31,12 +29,12 @@ public:
     // Writes the report into a PDF file (throws on failure). A name without the
     // ".pdf" extension gets it.
     void saveAsPdf(const QString& path);
-    // Asks for the PDF's file name; replaced in tests. Returns "" for Cancel.
-    std::function<QString(QWidget* parent)> askPdfFileName;
 
 private:
     void onPrint();
     void onSaveAsPdf();
+    // The PDF's file name from a file dialog that starts in the PDF folder; "" for Cancel.
+    QString askPdfFileName();
     void showPageNumber(int page);
 
     const ORODocument& m_document;

@@ -6,6 +6,7 @@
 #include "report/report_template.h"
 
 #include "report/report_fixtures.h"
+#include "ui/modal_answers.h"
 #include "common/test_support.h"
 
 #include <KPropertyEditorView>
@@ -192,10 +193,10 @@ TEST_F(Designer, ClosingWithUnsavedChangesAsksAndDiscardKeepsTheFile)
         window.show();
         insertItem(*window.designer(), "label");
         int asked = 0;
-        window.askSaveChanges = [&](QWidget*) {
+        MessageBoxAnswerer user([&](QMessageBox& box) {
             ++asked;
-            return asked == 1 ? QMessageBox::Cancel : QMessageBox::Discard;
-        };
+            return box.button(asked == 1 ? QMessageBox::Cancel : QMessageBox::Discard);
+        });
         window.reject();
         EXPECT_TRUE(window.isVisible()) << "Cancel keeps the designer open";
         window.reject();
@@ -211,7 +212,7 @@ TEST_F(Designer, SaveFromTheQuestionWritesTheFile)
     report.loadTemplate(path);
     answerDesigners(report, [&](ReportDesignerWindow& window) {
         insertItem(*window.designer(), "text");
-        window.askSaveChanges = [](QWidget*) { return QMessageBox::Save; };
+        MessageBoxAnswerer user([](QMessageBox& box) { return box.button(QMessageBox::Save); });
         window.reject();
     });
     report.openDesigner(nullptr, columns());
@@ -304,7 +305,6 @@ TEST_F(Designer, SaveFailureIsReported)
                                .arg(dir.filePath("missing-folder/default.lrf"))
                                .toStdString());
         EXPECT_TRUE(window.designer()->isModified());
-        window.askSaveChanges = [](QWidget*) { return QMessageBox::Discard; };
     });
     report.openDesigner(nullptr, columns());
 }

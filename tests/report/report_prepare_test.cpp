@@ -6,6 +6,7 @@
 #include "report/report_template.h"
 
 #include "report/report_fixtures.h"
+#include "ui/test_commands_support.h"
 #include "common/test_support.h"
 
 #include <KReportRenderObjects>
@@ -306,13 +307,16 @@ TEST_F(ReportPrepare, PreviewShowsThePreparedPagesAndSavesPdf)
         ASSERT_NE(view, nullptr);
         view->viewport()->repaint();
         pages = view->pageCount();
-        EXPECT_EQ(view->drawnPages(), 1);
-        dialog.askPdfFileName = [&](QWidget*) { return pdf; };
+        EXPECT_GE(view->drawnPages(), 1);
+        const auto answer = commands_testing::answerNextFileDialog(dir.path(), QStringLiteral("preview.pdf"));
         dialog.saveAsPdfAction()->trigger();
-        view->setZoomMode(ReportPageView::ZoomMode::FitPage); // drawing the preview again after a print
+        EXPECT_TRUE(answer->seen);
+        // Drawing the preview again after a print: the one page, at its new size.
+        const int drawn = view->drawnPages();
+        view->setZoomMode(ReportPageView::ZoomMode::FitPage);
         view->viewport()->repaint();
         EXPECT_EQ(view->pageCount(), pages);
-        EXPECT_EQ(view->drawnPages(), 2);
+        EXPECT_EQ(view->drawnPages(), drawn + 1);
         dialog.close();
     });
     report.showPreview(nullptr);

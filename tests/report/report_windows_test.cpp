@@ -149,12 +149,8 @@ TEST_F(ReportWindows, SaveAsPdfWithoutExtensionWritesAPdfFile)
 {
     prepareOnePage();
     answerPreviews(report, [&](ReportPreviewDialog& preview) {
-        // Through the name the question returns.
-        preview.askPdfFileName = [&](QWidget*) { return dir.filePath("asked"); };
-        preview.saveAsPdfAction()->trigger();
-        // Through the real file dialog, twice, as a person types.
-        preview.askPdfFileName = ReportPreviewDialog(*report.preparedDocument()).askPdfFileName;
-        for (const char* name : {"typed", "typed again"}) {
+        // Through the file dialog, three times, as a person types.
+        for (const char* name : {"asked", "typed", "typed again"}) {
             SCOPED_TRACE(name);
             QString nameBoxAtStart = QStringLiteral("not shown");
             typeIntoNextFileDialog(dir.filePath(name), nameBoxAtStart);

@@ -1,10 +1,10 @@
 // The benchmarks' entry: a GUI application without a display (the plate measures
-// text), the usual console output, and at the end a table of the ratios that the
+// text, the print preview is a window), the usual console output, and at the end a table of the ratios that the
 // goals are stated in, each taken between results of this same run (the medians
 // when repetitions are asked for, otherwise the single results). Measure with a
 // Release build:
 //   quillon_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +51,8 @@ public:
              "BM_ShapelibOpenAndWalk/100000", 0, "-"},
             {"open + walk of every column / plain read, 100k", "BM_OpenAndWalkReadingEveryColumn/100000",
              "BM_PlainRead/100000", 0, "-"},
+            {"print preview / report prepare, 10k", "BM_PrintPreview/10000", "BM_ReportPrepare/10000", 0, "<= 1.3"},
+            {"print preview / report prepare, 1k", "BM_PrintPreview/1000", "BM_ReportPrepare/1000", 0, "-"},
         };
         std::printf("\n%-48s %12s %12s %8s  %s\n", "ratio", "numerator ms", "baseline ms", "ratio", "goal");
         for (const Ratio& r : ratios) {
@@ -97,7 +99,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

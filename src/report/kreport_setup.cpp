@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QStyle>
 
 #include <optional>
@@ -84,6 +85,55 @@ void KReportSurroundingsGuard::restore() const
     if (QIcon::fallbackThemeName() != m_fallbackTheme)
         QIcon::setFallbackThemeName(m_fallbackTheme);
     restoreFile(m_settings, m_settingsBytes, m_folderExisted);
+}
+
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+int g_filterDepth = 0;
+
+void dropFalseAlarms(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (KReportFalseAlarmFilter::isFalseAlarm(context.category, message))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+} // namespace
+
+KReportFalseAlarmFilter::KReportFalseAlarmFilter()
+{
+    // Nested filters share the outermost one's handler.
+    if (g_filterDepth++ == 0)
+        g_previousHandler = qInstallMessageHandler(dropFalseAlarms);
+}
+
+KReportFalseAlarmFilter::~KReportFalseAlarmFilter()
+{
+    if (--g_filterDepth == 0) {
+        qInstallMessageHandler(g_previousHandler);
+        g_previousHandler = nullptr;
+    }
+}
+
+bool KReportFalseAlarmFilter::isFalseAlarm(const char* category, const QString& message)
+{
+    if (!category)
+        return false;
+    const QLatin1String from(category);
+    if (from == QLatin1String("org.kde.kproperty")) {
+        static const QRegularExpression typeAlarm(QStringLiteral(
+            "^INCOMPATIBLE TYPES! old= QVariant\\(bool, (true|false)\\) new= QVariant\\(QString, \"[^\"]*\"\\) "
+            "in property \"(can-grow|word-wrap)\"$"));
+        return typeAlarm.match(message).hasMatch();
+    }
+    if (from == QLatin1String("org.kde.kreport.core")) {
+        static const QRegularExpression nodeAlarm(QStringLiteral(
+            "^Encountered unknown node while parsing section:  \"report:(label|field|text|image|line|check)\"$"));
+        return nodeAlarm.match(message).hasMatch();
+    }
+    return false;
 }
 
 void ensureKReportLoaded()

@@ -35,6 +35,24 @@ private:
     QString m_fallbackTheme;
 };
 
+// While it lives, KReport's false alarms about a template it reads are not logged:
+//  - "INCOMPATIBLE TYPES" of the can-grow and word-wrap properties, which KReport
+//    writes for every value a template gives them (its own designer's included) and
+//    then takes all the same;
+//  - "Encountered unknown node while parsing section" for the items its designer
+//    offers, which its designer writes for every item it loads.
+// Every other message passes on to the handler in place before.
+class KReportFalseAlarmFilter {
+public:
+    KReportFalseAlarmFilter();
+    ~KReportFalseAlarmFilter();
+    KReportFalseAlarmFilter(const KReportFalseAlarmFilter&) = delete;
+    KReportFalseAlarmFilter& operator=(const KReportFalseAlarmFilter&) = delete;
+
+    // Whether the message is one of those false alarms.
+    static bool isFalseAlarm(const char* category, const QString& message);
+};
+
 // Runs KReport's one-time initialisation under that guard; later calls do nothing.
 // Call it before creating any KReport object.
 void ensureKReportLoaded();

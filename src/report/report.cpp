@@ -21,10 +21,9 @@ double kreportPixelsPerInch()
     return KReportItemBase::sceneSize(QSizeF(72.0, 72.0)).width();
 }
 
-PortfolioReport::PortfolioReport(QObject* parent) : QObject(parent)
+PortfolioReport::PortfolioReport(PlateDrawer plateDrawer, QObject* parent)
+    : QObject(parent), m_plateDrawer(std::move(plateDrawer))
 {
-    runPreview = [](ReportPreviewDialog& dialog) { dialog.exec(); };
-    runDesigner = [](ReportDesignerWindow& window) { window.exec(); };
 }
 
 PortfolioReport::~PortfolioReport() = default;
@@ -54,6 +53,8 @@ bool PortfolioReport::prepare(std::unique_ptr<KReportDataSource> source)
     QDomDocument design = m_template.cloneNode(true).toDocument();
     scaleMarginsToPixels(design, kreportPixelsPerInch());
 
+    // KReport reads the template's items when the pre-renderer is made.
+    const KReportFalseAlarmFilter quiet;
     m_preRenderer = std::make_unique<KReportPreRenderer>(design.documentElement());
     if (!m_preRenderer->isValid()) {
         m_preRenderer.reset();
@@ -79,7 +80,7 @@ bool PortfolioReport::prepare(std::unique_ptr<KReportDataSource> source)
     }
     m_prepared = m_preRenderer->document();
     if (m_prepared)
-        applyPictureHook(*m_prepared, drawerAtPictureResolution(plateDrawer, kreportPixelsPerInch()));
+        applyPictureHook(*m_prepared, drawerAtPictureResolution(m_plateDrawer, kreportPixelsPerInch()));
     return finished;
 }
 
@@ -88,13 +89,13 @@ int PortfolioReport::preparedPageCount() const
     return m_prepared ? m_prepared->pageCount() : 0;
 }
 
-void PortfolioReport::showPreview(QWidget* parent)
+void PortfolioReport::showPreview(QWidget* parent, const QString& pdfFolder)
 {
     if (preparedPageCount() == 0)
         return;
-    ReportPreviewDialog dialog(*m_prepared, parent);
-    if (runPreview)
-        runPreview(dialog);
+    ReportPreviewDialog dialog(*m_prepared, parent, pdfFolder);
+    emit previewOpening(&dialog);
+    dialog.exec();
 }
 
 void PortfolioReport::openDesigner(QWidget* parent, std::unique_ptr<KReportDataSource> fields)
@@ -102,8 +103,8 @@ void PortfolioReport::openDesigner(QWidget* parent, std::unique_ptr<KReportDataS
     QDomDocument design = m_template.isNull() ? blankReportTemplate() : m_template.cloneNode(true).toDocument();
     ensureDetailSection(design);
     ReportDesignerWindow window(design, m_fileName, std::move(fields), parent);
-    if (runDesigner)
-        runDesigner(window);
+    emit designerOpening(&window);
+    window.exec();
 }
 
 void PortfolioReport::printPreparedReport(QPrinter& printer) const

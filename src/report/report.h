@@ -1,5 +1,6 @@
 #pragma once
-// The portfolio report: the report component of the main window, over KReport.
+// The portfolio's report over KReport: the template file, its preparation over the
+// project table with the plate in every picture object, the preview and the designer.
 //
 // One pass of a command: loadTemplate, then prepare and showPreview, or
 // openDesigner. The template is checked before any KReport object sees it (see
@@ -12,7 +13,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class KReportDataSource;
@@ -27,7 +27,10 @@ class ScriptWatch;
 class PortfolioReport : public QObject {
     Q_OBJECT
 public:
-    explicit PortfolioReport(QObject* parent = nullptr);
+    // `plateDrawer` draws the plate into every picture object's output; it gets the
+    // picture's size in pixels at 96 per inch (picture_resolution.h). Without one the
+    // pictures stay empty.
+    explicit PortfolioReport(PlateDrawer plateDrawer = PlateDrawer(), QObject* parent = nullptr);
     ~PortfolioReport() override;
 
     // Replaces the report held by the template at `path`; a missing file gives an empty
@@ -36,7 +39,6 @@ public:
     void loadTemplate(const QString& path);
     const QString& fileName() const { return m_fileName; }
     bool hasReport() const { return !m_template.isNull(); }
-    const QDomDocument& templateDocument() const { return m_template; }
 
     // Runs the report over `source` (taken over) and keeps the prepared pages. An empty
     // report prepares no pages. Returns KReport's result. The template's script runs
@@ -46,8 +48,9 @@ public:
     int preparedPageCount() const;
     const ORODocument* preparedDocument() const { return m_prepared; }
 
-    // The modal preview of the prepared pages; none when there are no pages.
-    void showPreview(QWidget* parent);
+    // The modal preview of the prepared pages; none when there are no pages. Its Save
+    // as PDF starts in `pdfFolder`.
+    void showPreview(QWidget* parent, const QString& pdfFolder = QString());
     // The modal designer on the report held (one blank page when there is none);
     // `fields` offers the columns for fields.
     void openDesigner(QWidget* parent, std::unique_ptr<KReportDataSource> fields);
@@ -55,20 +58,18 @@ public:
     // Prints the prepared pages (a copy of them, so printing can repeat).
     void printPreparedReport(QPrinter& printer) const;
 
-    // The picture hook's drawing of the plate (the main window draws its portfolio). It
-    // gets the picture object's size in pixels at 96 per inch (picture_resolution.h).
-    PlateDrawer plateDrawer;
-
     // The bounds for the template's script while a report is prepared.
     ScriptBounds scriptBounds;
 
-    // How the modal windows run: exec() by default; tests drive them instead.
-    std::function<void(ReportPreviewDialog&)> runPreview;
-    std::function<void(ReportDesignerWindow&)> runDesigner;
+signals:
+    // The preview or the designer is made and about to run modally.
+    void previewOpening(ReportPreviewDialog* preview);
+    void designerOpening(ReportDesignerWindow* designer);
 
 private:
     void dropPreparation();
 
+    PlateDrawer m_plateDrawer;
     QString m_fileName;
     QDomDocument m_template;
     // Watches the preparation; declared before the pre-renderer, whose data source

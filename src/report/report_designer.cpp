@@ -44,7 +44,10 @@ ReportDesignerWindow::ReportDesignerWindow(const QDomDocument& design, const QSt
     setWindowTitle(tr("Report Designer - %1").arg(path));
     setSizeGripEnabled(true);
 
-    m_designer = new KReportDesigner(this, design.documentElement());
+    {
+        const KReportFalseAlarmFilter quiet; // the designer reads the items here
+        m_designer = new KReportDesigner(this, design.documentElement());
+    }
     if (fields)
         m_designer->setDataSource(fields.release());
 
@@ -107,11 +110,6 @@ ReportDesignerWindow::ReportDesignerWindow(const QDomDocument& design, const QSt
     layout->addWidget(splitter, 1);
     layout->addWidget(buttons);
 
-    askSaveChanges = [](QWidget* owner) {
-        return QMessageBox::question(owner, tr("Report Designer"), tr("Save changes to the report?"),
-                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                     QMessageBox::Save);
-    };
     showPropertiesOfSelection();
     m_designer->setModified(false);
     fitToScreen(*this, QSize(130 * character + editorWidth, 50 * metrics.lineSpacing()));
@@ -154,11 +152,17 @@ void ReportDesignerWindow::save()
     m_designer->setModified(false);
 }
 
+QMessageBox::StandardButton ReportDesignerWindow::askSaveChanges()
+{
+    return QMessageBox::question(this, tr("Report Designer"), tr("Save changes to the report?"),
+                                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+}
+
 bool ReportDesignerWindow::mayClose()
 {
-    if (!m_designer->isModified() || !askSaveChanges)
+    if (!m_designer->isModified())
         return true;
-    switch (askSaveChanges(this)) {
+    switch (askSaveChanges()) {
     case QMessageBox::Save:
         save();
         return true;

@@ -47,12 +47,11 @@ public:
     // The close box, Escape and the Close button all end here.
     void reject() override;
 
-    // Asked when the window closes with unsaved changes; replaced in tests.
-    // Save saves and closes, Discard closes, anything else keeps the window open.
-    std::function<QMessageBox::StandardButton(QWidget* parent)> askSaveChanges;
-
 private:
     void showPropertiesOfSelection();
+    // Asked when the window closes with unsaved changes: Save saves and closes,
+    // Discard closes, anything else keeps the window open.
+    QMessageBox::StandardButton askSaveChanges();
     bool mayClose();
 
     // Made first and destroyed last: KReport's designer switches the icon theme and

@@ -53,7 +53,16 @@ QDomDocument loadReportTemplate(const QString& path)
     }
     if (!bytes)
         return QDomDocument();
-    return parseReportTemplate(*bytes);
+    try {
+        return parseReportTemplate(*bytes);
+    } catch (const ReportTemplateError& e) {
+        throw ReportTemplateError(templateFileMessage(path, QString::fromUtf8(e.what())));
+    }
+}
+
+QString templateFileMessage(const QString& path, const QString& message)
+{
+    return QStringLiteral("Report template \"%1\": %2").arg(path, message);
 }
 
 QDomDocument blankReportTemplate()

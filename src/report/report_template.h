@@ -22,8 +22,13 @@ QDomDocument parseReportTemplate(const QByteArray& bytes);
 // The template of `path`, or a null document when no file is there (a missing template
 // is no error). Only a regular file of at most files::kTemplateMaxBytes is read: a
 // folder, a FIFO, a device, a larger or an unreadable file throws ReportTemplateError
-// with the file-opening message and the reason, as bad content does with its own.
+// with the file-opening message and the reason. Bad content throws the message of
+// parseReportTemplate() behind the file's name (templateFileMessage()).
 QDomDocument loadReportTemplate(const QString& path);
+
+// What the user reads about bad content in the template file `path`:
+// Report template "<path>": <message>
+QString templateFileMessage(const QString& path, const QString& message);
 
 // A blank design: one A4 page with an empty detail section.
 QDomDocument blankReportTemplate();

@@ -8,8 +8,12 @@
 #include <QFile>
 #include <QJSEngine>
 #include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,9 +66,23 @@ public:
     bool open() override { return note(), m_source->open(); }
     bool close() override { return note(), m_source->close(); }
     // Once the script is stopped the walk ends, so the preparation ends soon.
-    bool moveNext() override { return note(), !m_watch.stopped() && m_source->moveNext(); }
+    bool moveNext() override
+    {
+        note();
+        const bool moved = !m_watch.stopped() && m_source->moveNext();
+        if (moved)
+            m_watch.noteRecord();
+        return moved;
+    }
     bool movePrevious() override { return note(), !m_watch.stopped() && m_source->movePrevious(); }
-    bool moveFirst() override { return note(), !m_watch.stopped() && m_source->moveFirst(); }
+    bool moveFirst() override
+    {
+        note();
+        const bool moved = !m_watch.stopped() && m_source->moveFirst();
+        if (moved)
+            m_watch.noteRecord(m_source->recordCount());
+        return moved;
+    }
     bool moveLast() override { return note(), !m_watch.stopped() && m_source->moveLast(); }
     qint64 at() const override { return note(), m_source->at(); }
     qint64 recordCount() const override { return note(), m_source->recordCount(); }
@@ -123,6 +141,17 @@ std::unique_ptr<KReportDataSource> ScriptWatch::wrapSource(std::unique_ptr<KRepo
     return std::make_unique<WatchedSource>(*this, std::move(source));
 }
 
+void ScriptWatch::noteRecord(std::int64_t recordCount)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (recordCount >= 0) {
+        m_records = 1;
+        m_recordCount = recordCount;
+    } else {
+        ++m_records;
+    }
+}
+
 void ScriptWatch::noteProgress()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -146,40 +175,70 @@ void ScriptWatch::forgetEngine()
 void ScriptWatch::watchLoop()
 {
     const std::int64_t startMemory = residentMemoryBytes();
+    // The memory when the data source was last seen asked for something.
+    std::int64_t memoryAtProgress = startMemory;
+    auto seenProgress = m_lastProgress;
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_finishing) {
         m_wake.wait_for(lock, kPollInterval);
         if (m_finishing)
             break;
-        // A dialog open during the preparation (KReport's question about a script
-        // error) waits for the user, not for the script.
+        // KReport's question about a script error waits for the user, not for the script.
         if (m_openDialogs > 0)
             m_lastProgress = std::chrono::steady_clock::now();
+        const bool progressed = m_lastProgress != seenProgress;
+        seenProgress = m_lastProgress;
         const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                                  m_lastProgress);
         lock.unlock();
-        const std::int64_t grown = residentMemoryBytes() - startMemory;
+        const std::int64_t memory = residentMemoryBytes();
         lock.lock();
-        const Stop stop = judgeScript(silent, grown, m_bounds);
+        if (progressed)
+            memoryAtProgress = memory;
+        const Stop stop = judgeScript(silent, memory - memoryAtProgress, memory - startMemory, m_bounds);
         // Until the engine is known there is nothing to interrupt; it is found at the
-        // data source's next call.
-        if (stop != Stop::None && m_engine) {
-            m_engine->setInterrupted(true);
+        // data source's next call. A report too large needs no engine: the walk ends.
+        if (stop != Stop::None && (m_engine || stop == Stop::ReportTooLarge)) {
+            if (m_engine)
+                m_engine->setInterrupted(true);
             m_stop = stop;
+            // A window the script opened holds the script until it closes.
+            QMetaObject::invokeMethod(this, [this] { closeScriptWindows(); }, Qt::QueuedConnection);
             return;
         }
     }
 }
 
-ScriptWatch::Stop judgeScript(std::chrono::milliseconds silent, std::int64_t grown, const ScriptBounds& bounds)
+ScriptWatch::Stop judgeScript(std::chrono::milliseconds silent, std::int64_t grownSilently, std::int64_t grown,
+                              const ScriptBounds& bounds)
 {
     if (silent > bounds.stall)
         return ScriptWatch::Stop::Stalled;
-    // Growth while the data source is asked for things is the report's own pages; growth
-    // while it is left alone is the script's.
-    if (grown > bounds.memoryBytes && silent >= kScriptQuietForMemory)
+    // Growth while the data source is left alone is the script's; growth while it is
+    // asked for records is the report's own pages.
+    if (grownSilently > bounds.memoryBytes && silent >= kScriptQuietForMemory)
         return ScriptWatch::Stop::TooMuchMemory;
+    if (grown > bounds.reportMemoryBytes)
+        return ScriptWatch::Stop::ReportTooLarge;
     return ScriptWatch::Stop::None;
+}
+
+std::int64_t ScriptBounds::defaultReportMemoryBytes()
+{
+    const std::int64_t pages = sysconf(_SC_PHYS_PAGES);
+    const std::int64_t pageSize = sysconf(_SC_PAGESIZE);
+    const std::int64_t gib = std::int64_t(1024) * 1024 * 1024;
+    if (pages <= 0 || pageSize <= 0)
+        return 4 * gib;
+    return std::max(gib, pages * pageSize / 2);
+}
+
+void ScriptWatch::closeScriptWindows()
+{
+    for (const QPointer<QDialog>& dialog : m_scriptWindows) {
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    }
 }
 
 ScriptWatch::Stop ScriptWatch::finish()
@@ -205,6 +264,14 @@ QString ScriptWatch::stopMessage(Stop stop) const
     case Stop::TooMuchMemory:
         return tr("The report's script used more than %1 MiB of memory and was stopped.")
             .arg(m_bounds.memoryBytes / (1024 * 1024));
+    case Stop::ReportTooLarge: {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return tr("The report is too large: preparing it took more than %1 MiB of memory at record %2 of %3, "
+                  "and it was stopped.")
+            .arg(m_bounds.reportMemoryBytes / (1024 * 1024))
+            .arg(m_records)
+            .arg(m_recordCount);
+    }
     case Stop::None:
         break;
     }
@@ -222,13 +289,25 @@ bool ScriptWatch::eventFilter(QObject* watched, QEvent* event)
     auto* dialog = qobject_cast<QDialog*>(watched);
     if (!dialog || !dialog->isWindow())
         return QObject::eventFilter(watched, event);
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    if (!box) {
+        // A window of the script's own: its time is the script's, and after a stop
+        // it closes as soon as it shows.
+        if (type == QEvent::Show) {
+            m_scriptWindows.removeAll(nullptr);
+            if (!m_scriptWindows.contains(dialog))
+                m_scriptWindows.append(dialog);
+            if (stopped())
+                QMetaObject::invokeMethod(dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_openDialogs += type == QEvent::Show ? 1 : -1;
         m_lastProgress = std::chrono::steady_clock::now();
     }
-    auto* box = qobject_cast<QMessageBox*>(dialog);
-    if (box && type == QEvent::Show && stopped())
+    if (type == QEvent::Show && stopped())
         QMetaObject::invokeMethod(box, [box] { box->done(QMessageBox::Yes); }, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }

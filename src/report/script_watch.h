@@ -8,12 +8,19 @@
 //  - a stall bound: how long the preparation may go without asking the data source
 //    for anything (KReport asks it before every item it outputs, so only a script
 //    that does not finish stays silent that long);
-//  - a memory bound: how much the process may grow during the preparation while the
-//    data source is left alone (a large report grows while it asks for its records).
+//  - a memory bound for the script: how much the process may grow since the data
+//    source was last asked for anything (a script that allocates on its own);
+//  - a memory bound for the report: how much the process may grow during the whole
+//    preparation, the prepared pages included (a table too large for one report).
 // When one is passed the watch interrupts the engine (QJSEngine::setInterrupted, which
 // may be called from any thread); every further evaluation fails at once, the data
 // source reports no more records, and KReport's own question about script errors is
 // answered "suppress further messages", so the preparation ends quickly.
+//
+// KReport's question about a script error waits for the user, so time spent in it
+// does not count as the script's. Any other window a script opens (its message call
+// shows a box) is the script's own doing: the script is still running while it is
+// open, and once the script is stopped such windows are closed as they appear.
 //
 // The engine exists only inside KReportPreRenderer::generateDocument(). The watch
 // finds it through an object it registers as a script object (qjsEngine() of that
@@ -24,7 +31,9 @@
 
 #include <KReportDataSource>
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -35,6 +44,7 @@
 #include <thread>
 
 class KReportPreRenderer;
+class QDialog;
 class QJSEngine;
 
 // The process's resident memory in bytes (0 where it cannot be read).
@@ -43,7 +53,7 @@ std::int64_t residentMemoryBytes();
 class ScriptWatch : public QObject {
     Q_OBJECT
 public:
-    enum class Stop { None, Stalled, TooMuchMemory };
+    enum class Stop { None, Stalled, TooMuchMemory, ReportTooLarge };
 
     // Registers the watch's script object with `preRenderer` and starts the watching
     // thread. Give KReport wrapSource() of the data source. Make the watch just before
@@ -71,6 +81,11 @@ private:
 
     // GUI thread: KReport called the data source.
     void noteProgress();
+    // GUI thread: a record was reached (for the message about a report too large).
+    // `recordCount` is given at the first record, -1 at the next ones.
+    void noteRecord(std::int64_t recordCount = -1);
+    // GUI thread: closes the windows the script opened (after a stop).
+    void closeScriptWindows();
     bool stopped() const;
     void watchLoop();
     void forgetEngine();
@@ -78,12 +93,16 @@ private:
     ScriptBounds m_bounds;
     QObject* m_scriptObject = nullptr; // owned by the engine once registered
     bool m_scriptObjectGone = false;
+    // GUI thread: windows other than KReport's question shown during the preparation.
+    QList<QPointer<QDialog>> m_scriptWindows;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     QJSEngine* m_engine = nullptr; // guarded by m_mutex; null once the engine shuts down
     std::chrono::steady_clock::time_point m_lastProgress;
-    int m_openDialogs = 0;
+    int m_openDialogs = 0; // KReport's questions, waiting for the user
+    std::int64_t m_records = 0;
+    std::int64_t m_recordCount = -1;
     bool m_finishing = false;
     Stop m_stop = Stop::None;
     std::thread m_thread;
@@ -93,5 +112,7 @@ private:
 inline constexpr std::chrono::milliseconds kScriptQuietForMemory{100};
 
 // The watch's decision: the preparation has not asked its data source for anything
-// for `silent`, and the process has grown by `grown` bytes since it began.
-ScriptWatch::Stop judgeScript(std::chrono::milliseconds silent, std::int64_t grown, const ScriptBounds& bounds);
+// for `silent`, the process has grown by `grownSilently` bytes since it last did, and
+// by `grown` bytes since the preparation began.
+ScriptWatch::Stop judgeScript(std::chrono::milliseconds silent, std::int64_t grownSilently, std::int64_t grown,
+                              const ScriptBounds& bounds);

@@ -35,6 +35,33 @@ const QStringList& groupSectionTypes()
 
 const QString kDetailType = QStringLiteral("detail");
 
+[[noreturn]] void refuse(const QString& message)
+{
+    throw ReportTemplateError(message);
+}
+
+
+// The elements a section may hold: the items the program's designer offers. KReport
+// builds any other element through a plugin when one of that name is installed (a web
+// element shows its text as HTML, runs its script and fetches what it names), so
+// those are refused.
+const QStringList& itemElements()
+{
+    static const QStringList names{QStringLiteral("report:label"), QStringLiteral("report:field"),
+                                   QStringLiteral("report:text"),  QStringLiteral("report:image"),
+                                   QStringLiteral("report:line"),  QStringLiteral("report:check")};
+    return names;
+}
+
+void checkItem(const QString& name, qint64 line)
+{
+    if (!itemElements().contains(name))
+        refuse(QStringLiteral("The report template has an element \"%1\" that the report designer does not offer "
+                              "(line %2).")
+                   .arg(name)
+                   .arg(line));
+}
+
 SectionPlace placeUnder(const QString& parent)
 {
     if (parent == QLatin1String("report:body"))
@@ -59,11 +86,6 @@ bool typeBelongs(const QString& type, SectionPlace place)
         return false;
     }
     return false;
-}
-
-[[noreturn]] void refuse(const QString& message)
-{
-    throw ReportTemplateError(message);
 }
 
 void checkSection(const QXmlStreamReader& reader, const QString& parent)
@@ -200,6 +222,8 @@ void checkTemplateStructure(const QByteArray& bytes)
             const QString name = reader.qualifiedName().toString();
             if (name == QLatin1String("report:section"))
                 checkSection(reader, open.empty() ? QString() : open.back());
+            else if (!open.empty() && open.back() == QLatin1String("report:section"))
+                checkItem(name, reader.lineNumber());
             checkLengths(reader);
             if (name == imageData)
                 image.clear();

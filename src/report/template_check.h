@@ -12,7 +12,9 @@
 //  - text that is not well-formed XML (the parser's message, line and column);
 //  - sections KReport's designer cannot show: one without a type, one of a type
 //    KReport does not know, and one where its type does not belong (a detail section
-//    outside the detail block, a page or report section inside it...).
+//    outside the detail block, a page or report section inside it...);
+//  - items in sections other than those the program's designer offers (label, field,
+//    text, image, line, check box): KReport's optional plugins add others.
 #include "files/regular_file.h"
 
 #include <QByteArray>

@@ -4,8 +4,14 @@
 // SIGINT from Ctrl+C), turned into a Qt signal delivered by the event loop, so
 // that the program ends the way closing its main window does (which saves the
 // portfolio) instead of dying on the spot.
+//
+// A request always ends the program: when the program has not ended `grace` after
+// a request (a window that keeps the event loop busy, a close that waits for an
+// answer), a watching thread ends it with the requested signal's own default
+// action.
 #include <QObject>
 
+#include <chrono>
 #include <memory>
 
 class QSocketNotifier;
@@ -13,8 +19,11 @@ class QSocketNotifier;
 class TerminationRequests : public QObject {
     Q_OBJECT
 public:
+    // How long the program has after a request to end by itself.
+    static constexpr std::chrono::milliseconds defaultGrace{10000};
+
     // Installs the signal handlers; only one instance may exist at a time.
-    explicit TerminationRequests(QObject* parent = nullptr);
+    explicit TerminationRequests(QObject* parent = nullptr, std::chrono::milliseconds grace = defaultGrace);
     // Restores the handlers that were in place before.
     ~TerminationRequests() override;
     TerminationRequests(const TerminationRequests&) = delete;

@@ -10,6 +10,8 @@
 #include "ui/startup.h"
 #include "ui_mainwindow.h"
 
+#include <QFileInfo>
+
 #include <memory>
 
 // The report lives with the window; its data source is made for each command,
@@ -21,21 +23,20 @@ PortfolioReport& MainWindow::report()
 
 void MainWindow::setupReport()
 {
-    m_report = std::make_unique<PortfolioReport>();
     // The picture hook: the whole portfolio, drawn at the picture object's size, the
     // strips under the pointer in their hovered look. Drawing a picture changes
     // nothing the screen's plate or the pointer uses.
-    m_report->plateDrawer = [this](QPainter& painter, QSize size, bool firstDrawing) {
+    m_report = std::make_unique<PortfolioReport>([this](QPainter& painter, QSize size, bool firstDrawing) {
         plate::PlateInput input = plateContent();
         input.hovered = &m_ui->plateView->hoveredStrips();
         plate::drawPlate(painter, size, input, firstDrawing);
-    };
+    });
 }
 
 void MainWindow::printPortfolio()
 {
-    PortfolioReport& component = report();
-    component.loadTemplate(programFolder() + QStringLiteral("default.lrf"));
+    PortfolioReport& portfolioReport = report();
+    portfolioReport.loadTemplate(programFolder() + QStringLiteral("default.lrf"));
     // The report reads the rows without moving the list; the row its pass ended on
     // is current afterwards, as after every pass over the rows, also when the report
     // stops with an error on the way.
@@ -45,19 +46,20 @@ void MainWindow::printPortfolio()
             m_portfolio.makeRowCurrent(pass->lastRow);
     };
     try {
-        component.prepare(std::make_unique<ProjectTableReportSource>(&m_portfolio.table(),
+        portfolioReport.prepare(std::make_unique<ProjectTableReportSource>(&m_portfolio.table(),
                                                                      ProjectTableReportSource::Walk::Records, pass));
     } catch (...) {
         endOfPass();
         throw;
     }
     endOfPass();
-    component.showPreview(this);
+    // Save as PDF starts where the portfolio is, as the portfolio's own dialogs do.
+    portfolioReport.showPreview(this, QFileInfo(m_portfolio.fileName()).absolutePath());
 }
 
 void MainWindow::designReport()
 {
-    PortfolioReport& component = report();
-    component.loadTemplate(programFolder() + QStringLiteral("default.lrf"));
-    component.openDesigner(this, std::make_unique<ProjectTableReportSource>(&m_portfolio.table(), ProjectTableReportSource::Walk::ColumnsOnly));
+    PortfolioReport& portfolioReport = report();
+    portfolioReport.loadTemplate(programFolder() + QStringLiteral("default.lrf"));
+    portfolioReport.openDesigner(this, std::make_unique<ProjectTableReportSource>(&m_portfolio.table(), ProjectTableReportSource::Walk::ColumnsOnly));
 }

@@ -9,16 +9,24 @@
 #include "report/report_designer.h"
 #include "report/report_preview.h"
 #include "report/report_template.h"
+#include "report/report_fixtures.h"
+#include "session/termination_requests.h"
 
 #include <KReportDesigner>
 #include <KReportRenderObjects>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 
 using startup_testing::ProjectRow;
 using startup_testing::StartupTest;
+using report_fixtures::answerDesigners;
+using report_fixtures::answerPreviews;
 
 namespace {
 
@@ -29,12 +37,12 @@ protected:
         writeDefaultPortfolio({{3, "Low one", 4}, {1, "High one", 8}, {2, "Medium one", 6}, {1, "High two", 2},
                                {2, "Medium two", 10}});
         MainWindow& window = start();
-        report().runPreview = [this](ReportPreviewDialog&) { ++previews; };
-        report().runDesigner = [this](ReportDesignerWindow& w) {
+        answerPreviews(report(), [this](ReportPreviewDialog&) { ++previews; });
+        answerDesigners(report(), [this](ReportDesignerWindow& w) {
             ++designers;
             if (onDesigner)
                 onDesigner(w);
-        };
+        });
         return window;
     }
 
@@ -97,6 +105,19 @@ TEST_F(PrintCommand, PreparesTheShippedTemplateOverTheTableAndShowsThePreview)
     EXPECT_EQ(projectTitle(window.portfolio().table(), window.portfolio().projects()->front()), "High one");
 }
 
+// Print's preview saves PDFs where the portfolio is, as the portfolio dialogs do,
+// whatever folder the program was started from.
+TEST_F(PrintCommand, PreviewSavesPdfIntoThePortfoliosFolder)
+{
+    copyDefault("default.lrf");
+    MainWindow& window = startWithProjects();
+    ASSERT_NE(QDir::currentPath() + "/", folder);
+    QString pdfFolder;
+    answerPreviews(report(), [&](ReportPreviewDialog& preview) { pdfFolder = preview.pdfFolder(); });
+    window.printPortfolio();
+    EXPECT_EQ(pdfFolder + "/", folder);
+}
+
 TEST_F(PrintCommand, PointerMovedAfterAPrintIsTestedAgainstTheScreensPlate)
 {
     copyDefault("default.lrf");
@@ -153,10 +174,20 @@ TEST_F(PrintCommand, BadTemplatesEndTheCommandsWithTheirMessage)
         window.printPortfolio();
         ADD_FAILURE() << "no error";
     } catch (const ReportTemplateError& e) {
-        EXPECT_STREQ(e.what(), "XML file has wrong root element name");
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Report template \"%1\": XML file has wrong root element name").arg(path("default.lrf")));
     }
     writeFile("default.lrf", "<report:content>\n<report:body>");
-    EXPECT_THROW(window.designReport(), ReportTemplateError);
+    try {
+        window.designReport();
+        ADD_FAILURE() << "no error";
+    } catch (const ReportTemplateError& e) {
+        // The parser's words, behind the name of the file they are about.
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Report template \"%1\": ").arg(path("default.lrf"))))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains("(line 2, column")) << message.toStdString();
+    }
     EXPECT_EQ(previews, 0);
     EXPECT_EQ(designers, 0);
 }
@@ -181,4 +212,77 @@ TEST_F(PrintCommand, DesignerOpensBlankSavesTheTemplateAndTheNextPrintUsesIt)
     window.printPortfolio();
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(report().preparedPageCount(), 1);
+}
+
+// A termination request while Print runs a script that opens its message box without
+// end: the program saves and ends, as the program entry wires it. Runs as a child
+// process, to which the next test sends a real signal.
+class PrintChild : public PrintCommand {};
+
+TEST_F(PrintChild, ScriptOpensBoxesWithoutEnd)
+{
+    if (qEnvironmentVariable("QUILLON_PRINT_CHILD") != QLatin1String("1"))
+        GTEST_SKIP() << "runs as a child of PrintCommand.TerminationRequestEndsAPrintWhoseScriptOpensBoxes";
+    writeFile("default.lrf",
+              report_fixtures::makeTemplate(
+                  {}, report_fixtures::fieldItem("boxes", "=(function () { while (true) { debug.message('Quillon', "
+                                                          "'again'); } })()",
+                                                 0, 0, 100),
+                  {}));
+    MainWindow& window = startWithProjects();
+    TerminationRequests requests;
+    QObject::connect(&requests, &TerminationRequests::requested, &window, &QWidget::close);
+    QObject::connect(&window, &MainWindow::closedForGood, [] {
+        std::puts("closed for good");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+    QTimer boxes;
+    bool said = false;
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!said && box && !qobject_cast<QMessageBox*>(box)) {
+            said = true;
+            std::puts("child ready");
+            std::fflush(stdout);
+        }
+    });
+    boxes.start(20);
+    try {
+        window.printPortfolio();
+    } catch (const std::exception& e) {
+        std::printf("print ended: %s\n", e.what());
+    }
+}
+
+TEST_F(PrintCommand, TerminationRequestEndsAPrintWhoseScriptOpensBoxes)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLON_PRINT_CHILD"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrintChild.*")});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray output;
+    while (!output.contains("child ready") && child.waitForReadyRead(30000))
+        output += child.readAll();
+    ASSERT_TRUE(output.contains("child ready")) << output.toStdString();
+
+    QElapsedTimer clock;
+    clock.start();
+    child.terminate(); // SIGTERM
+    const bool ended = child.waitForFinished(30000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    output += child.readAll();
+    ASSERT_TRUE(ended) << "the request left the process running";
+    // The window closed as its close box does (which saves the portfolio), and the
+    // print ended well within the termination's grace.
+    EXPECT_TRUE(output.contains("closed for good")) << output.toStdString();
+    EXPECT_LT(clock.elapsed(), 9000);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
 }

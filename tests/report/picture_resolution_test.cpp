@@ -12,7 +12,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPrintPreviewWidget>
+#include "report/report_page_view.h"
 #include <QPrinter>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -140,13 +140,12 @@ void checkShippedTemplatePicture()
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    PortfolioReport report;
-    report.loadTemplate(testing_support::sourcePath("defaults/default.lrf"));
     QVector<QSize> sizes;
-    report.plateDrawer = [&](QPainter& painter, QSize size, bool first) {
+    PortfolioReport report([&](QPainter& painter, QSize size, bool first) {
         sizes << size;
         squarePlate(painter, size, first);
-    };
+    });
+    report.loadTemplate(testing_support::sourcePath("defaults/default.lrf"));
     report.prepare(std::make_unique<VectorSource>(QStringList{"TITLE"}, QVector<QVariantList>{{"Alpha"}}));
     ASSERT_EQ(sizes, QVector<QSize>{QSize(400, 400)});
 
@@ -193,12 +192,11 @@ void checkShippedTemplatePicture()
     ReportPreviewDialog preview(*report.preparedDocument());
     preview.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
-    auto* widget = preview.findChild<QPrintPreviewWidget*>();
-    ASSERT_NE(widget, nullptr);
-    widget->setZoomMode(QPrintPreviewWidget::FitInView);
-    widget->updatePreview();
+    ReportPageView* view = preview.pageView();
+    ASSERT_NE(view, nullptr);
+    view->setZoomMode(ReportPageView::ZoomMode::FitPage);
     QCoreApplication::processEvents();
-    const QImage shown = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_NEAR(double(pageLabelInkWidth(shown)) / widestPlateRun(shown), printedLabel / 300.0, 0.03);
     preview.close();
 }

@@ -6,6 +6,7 @@
 #include "report/report_template.h"
 
 #include "report/report_fixtures.h"
+#include "ui/modal_answers.h"
 #include "common/test_support.h"
 
 #include <KPropertyEditorView>
@@ -88,7 +89,7 @@ TEST(KReportSetup, FirstUseLeavesIconThemeAndSettingsAlone)
 
     // Nor does a designer window change them.
     PortfolioReport report;
-    report.runDesigner = [](ReportDesignerWindow& window) { window.show(); };
+    answerDesigners(report, [](ReportDesignerWindow& window) { window.show(); });
     report.openDesigner(nullptr, columns());
     EXPECT_EQ(QIcon::themeName(), "quillon-test-theme");
     EXPECT_FALSE(QFile::exists(settings)) << settings.toStdString();
@@ -102,14 +103,14 @@ TEST_F(Designer, OpensOnOneBlankPageWhenTheTemplateIsMissing)
 {
     report.loadTemplate(path);
     bool ran = false;
-    report.runDesigner = [&](ReportDesignerWindow& window) {
+    answerDesigners(report, [&](ReportDesignerWindow& window) {
         ran = true;
         KReportDesigner* designer = window.designer();
         ASSERT_NE(designer, nullptr);
         EXPECT_NE(designer->detailSection(), nullptr);
         EXPECT_FALSE(designer->isModified());
         EXPECT_EQ(window.path(), path);
-    };
+    });
     report.openDesigner(nullptr, columns());
     EXPECT_TRUE(ran);
     EXPECT_FALSE(QFile::exists(path)) << "closing without saving writes nothing";
@@ -120,7 +121,7 @@ TEST_F(Designer, OpensTheShippedTemplateWithItsSectionsAndItems)
     ASSERT_TRUE(testing_support::writeFileBytes(
         path, testing_support::readFileBytes(testing_support::sourcePath("defaults/default.lrf"))));
     report.loadTemplate(path);
-    report.runDesigner = [&](ReportDesignerWindow& window) {
+    answerDesigners(report, [&](ReportDesignerWindow& window) {
         window.show();
         KReportDesigner* designer = window.designer();
         EXPECT_NE(designer->section(KReportSectionData::Type::ReportHeader), nullptr);
@@ -128,14 +129,14 @@ TEST_F(Designer, OpensTheShippedTemplateWithItsSectionsAndItems)
         const QString design = QString::fromUtf8(window.designBytes());
         EXPECT_TRUE(design.contains("report:name=\"plate\"")) << "the plate's picture object";
         EXPECT_TRUE(design.contains("PRIORITY_NAME"));
-    };
+    });
     report.openDesigner(nullptr, columns());
 }
 
 TEST_F(Designer, OffersItemKindsWithIconsColumnsAndProperties)
 {
     report.loadTemplate(path);
-    report.runDesigner = [&](ReportDesignerWindow& window) {
+    answerDesigners(report, [&](ReportDesignerWindow& window) {
         window.show();
         QStringList kinds;
         for (QAction* action : window.itemToolBar()->actions()) {
@@ -156,29 +157,28 @@ TEST_F(Designer, OffersItemKindsWithIconsColumnsAndProperties)
         if (selected) {
             EXPECT_EQ(window.propertyEditor()->propertySet(), selected);
         }
-    };
+    });
     report.openDesigner(nullptr, columns());
 }
 
 TEST_F(Designer, SavesTheDesignAndTheSavedFilePrints)
 {
     report.loadTemplate(path);
-    report.runDesigner = [&](ReportDesignerWindow& window) {
+    answerDesigners(report, [&](ReportDesignerWindow& window) {
         ASSERT_NE(insertItem(*window.designer(), "label"), nullptr);
         ASSERT_NE(insertItem(*window.designer(), "image"), nullptr);
         window.saveAction()->trigger();
         EXPECT_FALSE(window.designer()->isModified());
         window.reject(); // nothing left to ask about
         EXPECT_FALSE(window.isVisible());
-    };
+    });
     report.openDesigner(nullptr, columns());
     ASSERT_TRUE(QFile::exists(path));
 
-    PortfolioReport printing;
+    int drawings = 0;
+    PortfolioReport printing([&](QPainter&, QSize, bool) { ++drawings; });
     printing.loadTemplate(path);
     ASSERT_TRUE(printing.hasReport());
-    int drawings = 0;
-    printing.plateDrawer = [&](QPainter&, QSize, bool) { ++drawings; };
     printing.prepare(columns());
     EXPECT_EQ(printing.preparedPageCount(), 1);
     EXPECT_EQ(drawings, 1); // the image of the single detail row
@@ -189,20 +189,20 @@ TEST_F(Designer, ClosingWithUnsavedChangesAsksAndDiscardKeepsTheFile)
     const QByteArray original = makeTemplate({}, fieldItem("f", "TITLE", 0, 0, 200), {});
     ASSERT_TRUE(testing_support::writeFileBytes(path, original));
     report.loadTemplate(path);
-    report.runDesigner = [&](ReportDesignerWindow& window) {
+    answerDesigners(report, [&](ReportDesignerWindow& window) {
         window.show();
         insertItem(*window.designer(), "label");
         int asked = 0;
-        window.askSaveChanges = [&](QWidget*) {
+        MessageBoxAnswerer user([&](QMessageBox& box) {
             ++asked;
-            return asked == 1 ? QMessageBox::Cancel : QMessageBox::Discard;
-        };
+            return box.button(asked == 1 ? QMessageBox::Cancel : QMessageBox::Discard);
+        });
         window.reject();
         EXPECT_TRUE(window.isVisible()) << "Cancel keeps the designer open";
         window.reject();
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(asked, 2);
-    };
+    });
     report.openDesigner(nullptr, columns());
     EXPECT_EQ(testing_support::readFileBytes(path), original);
 }
@@ -210,11 +210,11 @@ TEST_F(Designer, ClosingWithUnsavedChangesAsksAndDiscardKeepsTheFile)
 TEST_F(Designer, SaveFromTheQuestionWritesTheFile)
 {
     report.loadTemplate(path);
-    report.runDesigner = [&](ReportDesignerWindow& window) {
+    answerDesigners(report, [&](ReportDesignerWindow& window) {
         insertItem(*window.designer(), "text");
-        window.askSaveChanges = [](QWidget*) { return QMessageBox::Save; };
+        MessageBoxAnswerer user([](QMessageBox& box) { return box.button(QMessageBox::Save); });
         window.reject();
-    };
+    });
     report.openDesigner(nullptr, columns());
     const QDomDocument saved = parseReportTemplate(testing_support::readFileBytes(path));
     EXPECT_TRUE(saved.toString().contains("report:text"));
@@ -226,7 +226,7 @@ TEST_F(Designer, TheQuestionAboutUnsavedChangesIsAModalBoxWithItsThreeAnswers)
     const QByteArray original = makeTemplate({}, fieldItem("f", "TITLE", 0, 0, 200), {});
     ASSERT_TRUE(testing_support::writeFileBytes(path, original));
     report.loadTemplate(path);
-    report.runDesigner = [&](ReportDesignerWindow& window) {
+    answerDesigners(report, [&](ReportDesignerWindow& window) {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         insertItem(*window.designer(), "label");
@@ -258,7 +258,7 @@ TEST_F(Designer, TheQuestionAboutUnsavedChangesIsAModalBoxWithItsThreeAnswers)
             EXPECT_EQ(buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
             EXPECT_EQ(window.isVisible(), answer == QMessageBox::Cancel);
         }
-    };
+    });
     report.openDesigner(nullptr, columns());
     EXPECT_EQ(testing_support::readFileBytes(path), original);
 }
@@ -274,7 +274,7 @@ TEST_F(Designer, DesignWithoutDetailSectionGetsOneAndSaves)
         "</report:body></report:content>";
     ASSERT_TRUE(testing_support::writeFileBytes(path, headerOnly));
     report.loadTemplate(path);
-    report.runDesigner = [&](ReportDesignerWindow& window) { window.save(); };
+    answerDesigners(report, [&](ReportDesignerWindow& window) { window.save(); });
     report.openDesigner(nullptr, columns());
     const QString saved = QString::fromUtf8(testing_support::readFileBytes(path));
     EXPECT_TRUE(saved.contains("header-page-any"));
@@ -293,7 +293,7 @@ TEST_F(Designer, NamespacedTemplateWithOtherPrefixesIsRefusedNotCrashing)
 TEST_F(Designer, SaveFailureIsReported)
 {
     report.loadTemplate(dir.filePath("missing-folder/default.lrf"));
-    report.runDesigner = [&](ReportDesignerWindow& window) {
+    answerDesigners(report, [&](ReportDesignerWindow& window) {
         insertItem(*window.designer(), "label");
         std::string message;
         try {
@@ -305,7 +305,6 @@ TEST_F(Designer, SaveFailureIsReported)
                                .arg(dir.filePath("missing-folder/default.lrf"))
                                .toStdString());
         EXPECT_TRUE(window.designer()->isModified());
-        window.askSaveChanges = [](QWidget*) { return QMessageBox::Discard; };
-    };
+    });
     report.openDesigner(nullptr, columns());
 }

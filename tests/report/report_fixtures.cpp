@@ -1,14 +1,59 @@
 #include "report/report_fixtures.h"
 
 #include "report/report.h"
+#include "report/report_designer.h"
+#include "report/report_preview.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace report_fixtures {
+
+namespace {
+
+// Runs `act` on `window` from a timer inside the window's own modal loop, then ends it.
+template <class Window>
+void runInsideModalLoop(Window* window, const std::function<void(Window&)>& act)
+{
+    QPointer<Window> guarded(window);
+    QTimer::singleShot(0, window, [guarded, act] {
+        if (act)
+            act(*guarded);
+        // done(), not reject(): nothing left to ask about (the designer asks about
+        // unsaved changes on reject()).
+        if (guarded)
+            guarded->done(QDialog::Rejected);
+    });
+}
+
+// The answer's own object, a child of the report: making a new one drops the old.
+QObject* freshAnswer(PortfolioReport& report, const QString& name)
+{
+    delete report.findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
+    auto* answer = new QObject(&report);
+    answer->setObjectName(name);
+    return answer;
+}
+
+} // namespace
+
+void answerPreviews(PortfolioReport& report, std::function<void(ReportPreviewDialog&)> act)
+{
+    QObject::connect(&report, &PortfolioReport::previewOpening, freshAnswer(report, QStringLiteral("previewAnswer")),
+                     [act](ReportPreviewDialog* preview) { runInsideModalLoop(preview, act); });
+}
+
+void answerDesigners(PortfolioReport& report, std::function<void(ReportDesignerWindow&)> act)
+{
+    QObject::connect(&report, &PortfolioReport::designerOpening, freshAnswer(report, QStringLiteral("designerAnswer")),
+                     [act](ReportDesignerWindow* designer) { runInsideModalLoop(designer, act); });
+}
+
 
 namespace {
 

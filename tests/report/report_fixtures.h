@@ -8,7 +8,19 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
+class PortfolioReport;
+class ReportDesignerWindow;
+class ReportPreviewDialog;
+
 namespace report_fixtures {
+
+// Each preview (designer) that `report` opens runs modally as in the program;
+// `act` runs inside its own event loop, and then the window is closed. A later call
+// replaces the earlier answer.
+void answerPreviews(PortfolioReport& report, std::function<void(ReportPreviewDialog&)> act);
+void answerDesigners(PortfolioReport& report, std::function<void(ReportDesignerWindow&)> act);
 
 // A KReport template: an A4 page with the given items in the page header, the detail
 // section and the page footer (empty text leaves the section out).

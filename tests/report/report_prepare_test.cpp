@@ -6,13 +6,16 @@
 #include "report/report_template.h"
 
 #include "report/report_fixtures.h"
+#include "ui/test_commands_support.h"
 #include "common/test_support.h"
 
 #include <KReportRenderObjects>
 
 #include <QAction>
 #include <QPainter>
-#include <QPrintPreviewWidget>
+#include "report/report_page_view.h"
+
+#include <QTest>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -98,7 +101,12 @@ protected:
     }
 
     QTemporaryDir dir;
-    PortfolioReport report;
+    // What the report draws into its pictures; each test sets its own.
+    PlateDrawer plate;
+    PortfolioReport report{[this](QPainter& painter, QSize size, bool first) {
+        if (plate)
+            plate(painter, size, first);
+    }};
     int drawings = 0;
 };
 
@@ -153,7 +161,7 @@ TEST_F(ReportPrepare, MissingTemplateGivesNoPagesAndNoPreview)
     report.prepare(fiveProjects());
     EXPECT_EQ(report.preparedPageCount(), 0);
     bool previewed = false;
-    report.runPreview = [&](ReportPreviewDialog&) { previewed = true; };
+    answerPreviews(report, [&](ReportPreviewDialog&) { previewed = true; });
     report.showPreview(nullptr);
     EXPECT_FALSE(previewed);
 }
@@ -181,7 +189,7 @@ TEST_F(ReportPrepare, DetailRowsFollowTheSourceAndEveryPictureOutputGetsThePlate
     const QString detail = fieldItem("title", "TITLE", 0, 0, 200) + fieldItem("hours", "HOURS", 220, 0, 80) +
                            imageItem("small", 320, 0, 20, 20);
     report.loadTemplate(writeTemplate(makeTemplate(header, detail, {})));
-    report.plateDrawer = [&](QPainter& p, QSize s, bool first) {
+    plate = [&](QPainter& p, QSize s, bool first) {
         ++drawings;
         fakePlate(p, s, first);
     };
@@ -212,7 +220,7 @@ TEST_F(ReportPrepare, DetailRowsFollowTheSourceAndEveryPictureOutputGetsThePlate
 TEST_F(ReportPrepare, TemplateWithoutPicturesLeavesTheHookIdle)
 {
     report.loadTemplate(writeTemplate(makeTemplate(labelItem("l", "Projects", 0, 0, 200), fieldItem("f", "TITLE", 0, 0, 200), {})));
-    report.plateDrawer = [&](QPainter&, QSize, bool) { ++drawings; };
+    plate = [&](QPainter&, QSize, bool) { ++drawings; };
     report.prepare(fiveProjects());
     EXPECT_EQ(report.preparedPageCount(), 1);
     EXPECT_EQ(drawings, 0);
@@ -240,7 +248,7 @@ TEST_F(ReportPrepare, PrintingTwiceFromOnePreparationGivesTwoEqualPdfs)
     const QString detail = fieldItem("title", "TITLE", 0, 0, 200);
     const QString footer = fieldItem("page", "=constants.PageNumber()", 0, 0, 100);
     report.loadTemplate(writeTemplate(makeTemplate(header, detail, footer)));
-    report.plateDrawer = fakePlate;
+    plate = fakePlate;
     report.prepare(fiveProjects());
     ASSERT_EQ(report.preparedPageCount(), 1);
 
@@ -288,22 +296,29 @@ TEST_F(ReportPrepare, PageMarginsPrintAtTheirTrueSize)
 TEST_F(ReportPrepare, PreviewShowsThePreparedPagesAndSavesPdf)
 {
     report.loadTemplate(writeTemplate(makeTemplate(imageItem("plate", 0, 0, 400, 400), fieldItem("t", "TITLE", 0, 0, 200), {})));
-    report.plateDrawer = fakePlate;
+    plate = fakePlate;
     report.prepare(fiveProjects());
     int pages = -1;
     QString pdf = dir.filePath("preview.pdf");
-    report.runPreview = [&](ReportPreviewDialog& dialog) {
+    answerPreviews(report, [&](ReportPreviewDialog& dialog) {
         dialog.show();
-        auto* widget = dialog.findChild<QPrintPreviewWidget*>();
-        ASSERT_NE(widget, nullptr);
-        widget->updatePreview();
-        pages = widget->pageCount();
-        dialog.askPdfFileName = [&](QWidget*) { return pdf; };
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ReportPageView* view = dialog.pageView();
+        ASSERT_NE(view, nullptr);
+        view->viewport()->repaint();
+        pages = view->pageCount();
+        EXPECT_GE(view->drawnPages(), 1);
+        const auto answer = commands_testing::answerNextFileDialog(dir.path(), QStringLiteral("preview.pdf"));
         dialog.saveAsPdfAction()->trigger();
-        widget->updatePreview(); // painting the preview again after a print
-        EXPECT_EQ(widget->pageCount(), pages);
+        EXPECT_TRUE(answer->seen);
+        // Drawing the preview again after a print: the one page, at its new size.
+        const int drawn = view->drawnPages();
+        view->setZoomMode(ReportPageView::ZoomMode::FitPage);
+        view->viewport()->repaint();
+        EXPECT_EQ(view->pageCount(), pages);
+        EXPECT_EQ(view->drawnPages(), drawn + 1);
         dialog.close();
-    };
+    });
     report.showPreview(nullptr);
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(pdfPageCount(pdf), 1);

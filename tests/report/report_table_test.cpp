@@ -49,7 +49,12 @@ protected:
 
     QTemporaryDir dir;
     ProjectTable table;
-    PortfolioReport report;
+    // What the report draws into its pictures; a test may set it.
+    PlateDrawer plate;
+    PortfolioReport report{[this](QPainter& painter, QSize size, bool first) {
+        if (plate)
+            plate(painter, size, first);
+    }};
 };
 
 // The texts of a prepared page, row by row (outputs sharing a top edge), each row
@@ -122,7 +127,7 @@ TEST_F(ReportTable, PictureInTheDetailGivesOnePlatePerRecord)
         path, makeTemplate({}, fieldItem("t", "TITLE", 0, 0, 100) + imageItem("p", 120, 0, 30, 30), {})));
     report.loadTemplate(path);
     int plates = 0;
-    report.plateDrawer = [&](QPainter&, QSize, bool) { ++plates; };
+    plate = [&](QPainter&, QSize, bool) { ++plates; };
     report.prepare(std::make_unique<ProjectTableReportSource>(&table));
     EXPECT_EQ(plates, 5);
 }
@@ -186,7 +191,7 @@ TEST_F(ReportTable, ClosedTableEndsPrintWithTheInactiveErrorAndNoPreview)
 
     table.close();
     int previews = 0;
-    report.runPreview = [&](ReportPreviewDialog&) { ++previews; };
+    answerPreviews(report, [&](ReportPreviewDialog&) { ++previews; });
     std::string message;
     try {
         // The command's steps, in its order.

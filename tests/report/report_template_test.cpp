@@ -132,6 +132,37 @@ TEST(ReportTemplate, ReadsOnlyRegularFilesOfASaneSize)
     }
 }
 
+// A fault in the content is reported with the name of the file that holds it.
+TEST(ReportTemplate, ContentErrorsNameTheTemplateFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"empty file", ""},
+        {"truncated", kMinimal.left(kMinimal.size() / 2)},
+        {"wrong root", "<wrong/>"},
+        {"bad section", "<report:content><report:body><report:section/></report:body></report:content>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("portfolio report.lrf");
+        ASSERT_TRUE(testing_support::writeFileBytes(path, c.bytes));
+        QString message;
+        try {
+            loadReportTemplate(path);
+        } catch (const ReportTemplateError& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        const QString parserWords = errorOf(c.bytes);
+        ASSERT_FALSE(parserWords.isEmpty());
+        EXPECT_EQ(message, QStringLiteral("Report template \"%1\": %2").arg(path, parserWords));
+    }
+}
+
 TEST(ReportTemplate, DetailSectionIsAddedOnlyWhenMissing)
 {
     QDomDocument doc = parseReportTemplate(kMinimal);

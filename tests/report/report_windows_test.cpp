@@ -2,6 +2,7 @@
 // file names and the captions of KReport's dialogs.
 #include "report/report.h"
 #include "report/report_designer.h"
+#include "report/report_page_view.h"
 #include "report/report_preview.h"
 
 #include "common/test_support.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSpinBox>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -91,7 +93,7 @@ TEST_F(ReportWindows, PreviewFitsTheScreensAvailableAreaWithPrintAndSaveShown)
 {
     prepareOnePage();
     bool shown = false;
-    report.runPreview = [&](ReportPreviewDialog& preview) {
+    answerPreviews(report, [&](ReportPreviewDialog& preview) {
         preview.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
         shown = true;
@@ -103,7 +105,7 @@ TEST_F(ReportWindows, PreviewFitsTheScreensAvailableAreaWithPrintAndSaveShown)
         EXPECT_TRUE(shownOnToolBar(*preview.toolBar(), preview.printAction()));
         EXPECT_TRUE(shownOnToolBar(*preview.toolBar(), preview.saveAsPdfAction()));
         preview.close();
-    };
+    });
     report.showPreview(nullptr);
     EXPECT_TRUE(shown);
 }
@@ -121,7 +123,7 @@ TEST(PreviewAtResolution, PrintAndSaveStayOnTheToolBar)
     report.loadTemplate(path);
     report.prepare(nullptr);
     bool shown = false;
-    report.runPreview = [&](ReportPreviewDialog& preview) {
+    answerPreviews(report, [&](ReportPreviewDialog& preview) {
         preview.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
         shown = true;
@@ -129,7 +131,7 @@ TEST(PreviewAtResolution, PrintAndSaveStayOnTheToolBar)
         EXPECT_TRUE(shownOnToolBar(*preview.toolBar(), preview.printAction()));
         EXPECT_TRUE(shownOnToolBar(*preview.toolBar(), preview.saveAsPdfAction()));
         preview.close();
-    };
+    });
     report.showPreview(nullptr);
     EXPECT_TRUE(shown);
 }
@@ -146,13 +148,9 @@ TEST(ReportWindowsAtResolutions, PreviewKeepsPrintAndSaveOnTheToolBar)
 TEST_F(ReportWindows, SaveAsPdfWithoutExtensionWritesAPdfFile)
 {
     prepareOnePage();
-    report.runPreview = [&](ReportPreviewDialog& preview) {
-        // Through the name the question returns.
-        preview.askPdfFileName = [&](QWidget*) { return dir.filePath("asked"); };
-        preview.saveAsPdfAction()->trigger();
-        // Through the real file dialog, twice, as a person types.
-        preview.askPdfFileName = ReportPreviewDialog(*report.preparedDocument()).askPdfFileName;
-        for (const char* name : {"typed", "typed again"}) {
+    answerPreviews(report, [&](ReportPreviewDialog& preview) {
+        // Through the file dialog, three times, as a person types.
+        for (const char* name : {"asked", "typed", "typed again"}) {
             SCOPED_TRACE(name);
             QString nameBoxAtStart = QStringLiteral("not shown");
             typeIntoNextFileDialog(dir.filePath(name), nameBoxAtStart);
@@ -161,7 +159,7 @@ TEST_F(ReportWindows, SaveAsPdfWithoutExtensionWritesAPdfFile)
         }
         // A name that has the extension keeps it as it is.
         preview.saveAsPdf(dir.filePath("Upper.PDF"));
-    };
+    });
     report.showPreview(nullptr);
     for (const char* file : {"asked.pdf", "typed.pdf", "typed again.pdf", "Upper.PDF"}) {
         SCOPED_TRACE(file);
@@ -174,7 +172,7 @@ TEST_F(ReportWindows, SaveAsPdfWithoutExtensionWritesAPdfFile)
 TEST_F(ReportWindows, SaveAsPdfIntoAFolderThatCannotTakeItSaysWhy)
 {
     prepareOnePage();
-    report.runPreview = [&](ReportPreviewDialog& preview) {
+    answerPreviews(report, [&](ReportPreviewDialog& preview) {
         const QString path = dir.filePath("missing folder/report");
         std::string message;
         try {
@@ -183,8 +181,83 @@ TEST_F(ReportWindows, SaveAsPdfIntoAFolderThatCannotTakeItSaysWhy)
             message = e.what();
         }
         EXPECT_EQ(message, QStringLiteral("Unable to create file \"%1.pdf\": No such file or directory").arg(path).toStdString());
-    };
+    });
     report.showPreview(nullptr);
+}
+
+// A long report opens with only the pages in sight drawn; the others are drawn as
+// they come into sight.
+TEST_F(ReportWindows, PreviewDrawsThePagesAsTheyAreViewed)
+{
+    QVector<QVariantList> rows;
+    for (int i = 0; i < 3000; ++i)
+        rows.append({QStringLiteral("Row %1").arg(i + 1)});
+    const QString path = dir.filePath("long.lrf");
+    ASSERT_TRUE(testing_support::writeFileBytes(path, makeTemplate({}, fieldItem("t", "TITLE", 0, 0, 200), {}, 16.0)));
+    report.loadTemplate(path);
+    report.prepare(std::make_unique<VectorSource>(QStringList{"TITLE"}, rows));
+    const int pages = report.preparedPageCount();
+    ASSERT_GT(pages, 50);
+    bool shown = false;
+    answerPreviews(report, [&](ReportPreviewDialog& preview) {
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        QCoreApplication::processEvents();
+        shown = true;
+        ReportPageView* view = preview.pageView();
+        EXPECT_EQ(view->pageCount(), pages);
+        EXPECT_GE(view->drawnPages(), 1);
+        EXPECT_LE(view->drawnPages(), 2) << "the preview drew pages out of sight";
+        auto* pageBox = preview.findChild<QSpinBox*>(QStringLiteral("pageNumberBox"));
+        ASSERT_NE(pageBox, nullptr);
+        EXPECT_EQ(pageBox->value(), 1);
+        EXPECT_EQ(pageBox->maximum(), pages);
+
+        const int before = view->drawnPages();
+        preview.findChild<QAction*>(QStringLiteral("lastPageAction"))->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->currentPage(), pages - 1);
+        EXPECT_EQ(pageBox->value(), pages);
+        EXPECT_GE(view->drawnPages(), before + 1);
+        EXPECT_LE(view->drawnPages(), before + 2);
+        // The drawn page shows something: the rows' text in black on the white page.
+        const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 60 ? 1 : 0;
+        EXPECT_GT(dark, 50);
+
+        // A page typed into the page box comes into sight.
+        pageBox->setValue(pages / 2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->currentPage(), pages / 2 - 1);
+        EXPECT_LE(view->drawnPages(), before + 4);
+        preview.close();
+    });
+    report.showPreview(nullptr);
+    EXPECT_TRUE(shown);
+}
+
+// Save as PDF starts in the folder the preview was given (the portfolio's), not in
+// the process's working folder.
+TEST_F(ReportWindows, SaveAsPdfStartsInThePortfoliosFolder)
+{
+    prepareOnePage();
+    const QString portfolioFolder = dir.filePath("portfolios");
+    ASSERT_TRUE(QDir().mkpath(portfolioFolder));
+    ASSERT_NE(QDir::currentPath(), portfolioFolder);
+    QString startedIn;
+    answerPreviews(report, [&](ReportPreviewDialog& preview) {
+        EXPECT_EQ(preview.pdfFolder(), portfolioFolder);
+        commands_testing::whenNextFileDialogShows([&](QFileDialog* dialog) {
+            startedIn = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        preview.saveAsPdfAction()->trigger();
+    });
+    report.showPreview(nullptr, portfolioFolder);
+    EXPECT_EQ(startedIn, portfolioFolder);
 }
 
 TEST(PdfExtension, IsAddedOnlyWhenMissing)
@@ -200,7 +273,7 @@ TEST_F(ReportWindows, DesignerOnASmallTemplateFitsTheScreenAndGivesCanvasAndEdit
 {
     report.loadTemplate(smallTemplate());
     bool shown = false;
-    report.runDesigner = [&](ReportDesignerWindow& window) {
+    answerDesigners(report, [&](ReportDesignerWindow& window) {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         shown = true;
@@ -215,7 +288,7 @@ TEST_F(ReportWindows, DesignerOnASmallTemplateFitsTheScreenAndGivesCanvasAndEdit
         // Canvas and editor take the window's height but for the toolbars and buttons.
         EXPECT_GE(canvas->height(), window.height() / 2);
         EXPECT_EQ(editor->height(), canvas->height());
-    };
+    });
     report.openDesigner(nullptr, nullptr);
     EXPECT_TRUE(shown);
 }
@@ -223,7 +296,7 @@ TEST_F(ReportWindows, DesignerOnASmallTemplateFitsTheScreenAndGivesCanvasAndEdit
 TEST_F(ReportWindows, DesignerDialogsAreCaptionedByWhatTheyAre)
 {
     report.loadTemplate(smallTemplate());
-    report.runDesigner = [&](ReportDesignerWindow& window) {
+    answerDesigners(report, [&](ReportDesignerWindow& window) {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QAction* sections = nullptr;
@@ -250,7 +323,7 @@ TEST_F(ReportWindows, DesignerDialogsAreCaptionedByWhatTheyAre)
         });
         untitled.exec();
         EXPECT_EQ(caption, "Report Designer");
-    };
+    });
     report.openDesigner(nullptr, nullptr);
 
     // Outside the designer, titles are left alone.

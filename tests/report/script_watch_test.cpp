@@ -10,6 +10,9 @@
 #include <KReportRenderObjects>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -59,7 +62,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         report.scriptBounds.stall = std::chrono::milliseconds(300);
-        report.runPreview = [this](ReportPreviewDialog&) { ++previews; };
+        answerPreviews(report, [this](ReportPreviewDialog&) { ++previews; });
     }
 
     void load(const QString& header, const QString& detail)
@@ -181,32 +184,124 @@ TEST_F(ScriptWatchTest, OrdinaryScriptErrorsKeepTheirQuestionAndTheUserMayTakeTi
     EXPECT_EQ(previews, 1);
 }
 
-TEST(ScriptJudgement, StallsAndGrowthWhileTheDataSourceIsLeftAlone)
+TEST(ScriptJudgement, StallsGrowthOfTheScriptAndGrowthOfTheReport)
 {
     using std::chrono::milliseconds;
     ScriptBounds bounds;
     bounds.stall = milliseconds(5000);
     bounds.memoryBytes = 1000;
+    bounds.reportMemoryBytes = 100000;
     struct Case {
         int silentMs;
+        std::int64_t grownSilently;
         std::int64_t grown;
         ScriptWatch::Stop stop;
     };
     const Case cases[] = {
-        {0, 0, ScriptWatch::Stop::None},
-        {5000, 0, ScriptWatch::Stop::None},          // at the bound
-        {5001, 0, ScriptWatch::Stop::Stalled},       // past it
-        {5001, 5000, ScriptWatch::Stop::Stalled},    // a stall is named first
-        {99, 5000, ScriptWatch::Stop::None},         // growing while asking for records
-        {100, 5000, ScriptWatch::Stop::TooMuchMemory},
-        {100, 1000, ScriptWatch::Stop::None},        // at the memory bound
-        {3000, -200, ScriptWatch::Stop::None},       // shrinking
+        {0, 0, 0, ScriptWatch::Stop::None},
+        {5000, 0, 0, ScriptWatch::Stop::None},               // at the bound
+        {5001, 0, 0, ScriptWatch::Stop::Stalled},            // past it
+        {5001, 5000, 5000, ScriptWatch::Stop::Stalled},      // a stall is named first
+        {99, 5000, 5000, ScriptWatch::Stop::None},           // growing while asking for records
+        {100, 5000, 5000, ScriptWatch::Stop::TooMuchMemory},
+        {100, 1000, 1000, ScriptWatch::Stop::None},          // at the memory bound
+        {3000, -200, -200, ScriptWatch::Stop::None},         // shrinking
+        // Pages grown while the records were walked, then a quiet moment: not the script's.
+        {3000, 0, 90000, ScriptWatch::Stop::None},
+        {0, 0, 100000, ScriptWatch::Stop::None},             // at the report's bound
+        {0, 0, 100001, ScriptWatch::Stop::ReportTooLarge},
+        {100, 5000, 200000, ScriptWatch::Stop::TooMuchMemory}, // the script's growth is named first
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(judgeScript(milliseconds(c.silentMs), c.grown, bounds), c.stop)
-            << c.silentMs << " ms silent, " << c.grown << " bytes grown";
+        EXPECT_EQ(judgeScript(milliseconds(c.silentMs), c.grownSilently, c.grown, bounds), c.stop)
+            << c.silentMs << " ms silent, " << c.grownSilently << " bytes grown silently, " << c.grown
+            << " bytes in all";
     }
     EXPECT_EQ(ScriptBounds().stall, milliseconds(5000));
+    EXPECT_GE(ScriptBounds().reportMemoryBytes, std::int64_t(1024) * 1024 * 1024);
+}
+
+// A script that calls its message box over and over is stopped within the stall
+// bound, whether the user answers every box at once or leaves one open; the boxes
+// it left are closed.
+TEST_F(ScriptWatchTest, ScriptThatOpensBoxesWithoutEndIsStopped)
+{
+    load({}, fieldItem("boxes", "=(function () { while (true) { debug.message('Quillon', 'again'); } })()", 0, 0, 100));
+    for (const int answerAfterMs : {30, -1}) {
+        SCOPED_TRACE(answerAfterMs);
+        int boxes = 0;
+        QTimer user;
+        user.setInterval(10);
+        QPointer<QWidget> answered;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box == answered || qobject_cast<QMessageBox*>(box))
+                return;
+            answered = box;
+            ++boxes;
+            if (answerAfterMs >= 0)
+                QTimer::singleShot(answerAfterMs, box, [box] { QMetaObject::invokeMethod(box, "accept"); });
+        });
+        user.start();
+        ModalAnswerer fallback(std::chrono::milliseconds(5000));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(print(), kStalled);
+        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_GE(boxes, 1);
+        EXPECT_EQ(previews, 0);
+        EXPECT_TRUE(fallback.texts.isEmpty()) << fallback.texts.join('\n').toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// A report that grows with its records is the report's size, not the script's: a
+// quiet script after a large walk is no reason to stop it, and a report past its own
+// bound is refused as too large, with how far it came.
+TEST_F(ScriptWatchTest, GrowthOfTheReportIsNotBlamedOnTheScript)
+{
+    QVector<QVariantList> rows;
+    for (int i = 0; i < 40000; ++i)
+        rows.append({QStringLiteral("Project %1 with a title long enough to take some room").arg(i)});
+    const auto manyRows = [&] { return std::make_unique<VectorSource>(QStringList{"TITLE"}, rows); };
+    // The report footer's script works for a while without asking for anything.
+    const QString quietFooter = fieldItem(
+        "quiet", "=(function () { var t = Date.now(); while (Date.now() - t < 400) {} return 'end'; })()", 0, 0, 100);
+    const QString path = dir.filePath("default.lrf");
+    QByteArray bytes = makeTemplate({}, fieldItem("f", "TITLE", 0, 0, 300), {}, 16.0);
+    bytes.replace("<report:detail>", "<report:section report:section-type=\"footer-report\" svg:height=\"30pt\">" +
+                                         quietFooter.toUtf8() + "</report:section><report:detail>");
+    ASSERT_TRUE(testing_support::writeFileBytes(path, bytes));
+    report.loadTemplate(path);
+    report.scriptBounds.stall = std::chrono::milliseconds(5000);
+    report.scriptBounds.memoryBytes = std::int64_t(2) * 1024 * 1024;
+    report.scriptBounds.reportMemoryBytes = ScriptBounds::defaultReportMemoryBytes();
+    const std::int64_t before = residentMemoryBytes();
+    ModalAnswerer fallback(std::chrono::milliseconds(2000));
+    report.prepare(manyRows());
+    EXPECT_GT(report.preparedPageCount(), 100);
+    // The walk grew the process past the script's bound before the quiet footer.
+    EXPECT_GT(residentMemoryBytes() - before, report.scriptBounds.memoryBytes);
+    EXPECT_TRUE(fallback.texts.isEmpty()) << fallback.texts.join('\n').toStdString();
+
+    // A walk well past what the first one left for reuse.
+    while (rows.size() < 80000)
+        rows.append({QStringLiteral("Project %1 with a title long enough to take some room").arg(rows.size())});
+    report.scriptBounds.reportMemoryBytes = std::int64_t(8) * 1024 * 1024;
+    std::string message;
+    try {
+        report.prepare(manyRows());
+    } catch (const ReportPrintError& e) {
+        message = e.what();
+    }
+    const QRegularExpression expected(
+        "^The report is too large: preparing it took more than 8 MiB of memory at record (\\d+) of 80000, and it "
+        "was stopped\\.$");
+    const QRegularExpressionMatch match = expected.match(QString::fromStdString(message));
+    ASSERT_TRUE(match.hasMatch()) << message;
+    EXPECT_GT(match.captured(1).toInt(), 0);
+    EXPECT_LT(match.captured(1).toInt(), 80000);
+    EXPECT_EQ(report.preparedPageCount(), 0);
 }
 
 TEST(ResidentMemory, IsReadAndGrowsWithAllocations)
@@ -217,3 +312,4 @@ TEST(ResidentMemory, IsReadAndGrowsWithAllocations)
     EXPECT_GE(residentMemoryBytes() - before, std::int64_t(32) * 1024 * 1024);
     EXPECT_EQ(block[12345], 1);
 }
+

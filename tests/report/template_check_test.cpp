@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+using report_fixtures::answerDesigners;
+
 namespace {
 
 // A template whose body holds `body` as it is.
@@ -116,6 +118,56 @@ std::vector<BadSectionCase> badSectionCases()
 }
 
 } // namespace
+
+// Sections hold only the items the program's designer offers. Optional KReport
+// plugins add others (a web element renders notes as HTML, runs script and fetches
+// URLs), which are refused with the line that holds them.
+TEST(TemplateCheck, SectionsHoldOnlyTheDesignersItems)
+{
+    const auto inHeader = [](const QString& item) {
+        return withBody(QStringLiteral("<report:section report:section-type=\"header-page-any\" svg:height=\"20pt\">\n"
+                                       "%1\n</report:section>")
+                            .arg(item) +
+                        detailBlock());
+    };
+    for (const char* offered : {"label", "field", "text", "image", "line", "check"}) {
+        SCOPED_TRACE(offered);
+        EXPECT_EQ(checkMessage(inHeader(QStringLiteral("<report:%1 report:name=\"x\"/>").arg(offered))), "");
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::string message;
+    };
+    const auto refused = [](const char* element, int line) {
+        return QStringLiteral("The report template has an element \"%1\" that the report designer does not offer "
+                              "(line %2).")
+            .arg(QLatin1String(element))
+            .arg(line)
+            .toStdString();
+    };
+    const Case cases[] = {
+        {"web element in a page header",
+         inHeader(QStringLiteral("<report:web report:item-data-source=\"NOTES\" svg:width=\"100pt\"/>")),
+         refused("report:web", 6)},
+        {"barcode", inHeader(QStringLiteral("<report:barcode/>")), refused("report:barcode", 6)},
+        {"map", inHeader(QStringLiteral("<report:maps/>")), refused("report:maps", 6)},
+        {"unprefixed element", inHeader(QStringLiteral("<label/>")), refused("label", 6)},
+        {"web element in the detail section",
+         withBody(detailBlock(QStringLiteral("<report:section report:section-type=\"detail\">\n\n"
+                                             "<report:web report:item-data-source=\"NOTES\"/></report:section>"))),
+         refused("report:web", 7)},
+        {"web element in a group header",
+         withBody(detailBlock(QStringLiteral("<report:group><report:section report:section-type=\"group-header\">"
+                                             "<report:web/></report:section></report:group>") +
+                              typed("detail"))),
+         refused("report:web", 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(checkMessage(c.bytes), c.message);
+    }
+}
 
 TEST(TemplateCheck, AcceptsTheShippedBlankAndGroupedTemplates)
 {
@@ -306,7 +358,7 @@ TEST(TemplateCheck, DesignerAndPrintRefuseBadSectionsWithTheirMessage)
         ASSERT_TRUE(testing_support::writeFileBytes(path, withBody(c.body)));
         PortfolioReport report;
         bool designerOpened = false;
-        report.runDesigner = [&](ReportDesignerWindow&) { designerOpened = true; };
+        answerDesigners(report, [&](ReportDesignerWindow&) { designerOpened = true; });
         QString shown;
         try {
             report.loadTemplate(path);
@@ -314,7 +366,7 @@ TEST(TemplateCheck, DesignerAndPrintRefuseBadSectionsWithTheirMessage)
         } catch (const ReportTemplateError& e) {
             shown = QString::fromUtf8(e.what());
         }
-        EXPECT_EQ(shown, QString::fromUtf8(c.message));
+        EXPECT_EQ(shown, templateFileMessage(path, QString::fromUtf8(c.message)));
         EXPECT_FALSE(designerOpened);
         EXPECT_FALSE(report.hasReport());
     }
@@ -329,12 +381,12 @@ TEST(TemplateCheck, DesignerOpensAndSavesAGroupedTemplate)
     PortfolioReport report;
     report.loadTemplate(path);
     bool opened = false;
-    report.runDesigner = [&](ReportDesignerWindow& window) {
+    answerDesigners(report, [&](ReportDesignerWindow& window) {
         opened = true;
         window.show();
         EXPECT_NE(window.designer()->detailSection(), nullptr);
         window.save();
-    };
+    });
     report.openDesigner(nullptr, nullptr);
     EXPECT_TRUE(opened);
     EXPECT_NO_THROW(parseReportTemplate(testing_support::readFileBytes(path)));

@@ -2,10 +2,18 @@
 // handlers in place before are back once the object is gone.
 #include "session/termination_requests.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -100,4 +108,103 @@ TEST_F(TerminationRequestsTest, OnlyOneObjectHandlesThemAtATime)
     ASSERT_EQ(std::raise(SIGINT), 0);
     ASSERT_TRUE(spy.wait(10000));
     EXPECT_EQ(spy.at(0).at(0).toInt(), SIGINT);
+}
+
+// A program whose event loop is held by something that ignores the request (here a
+// loop nobody quits, as a window that waits without end) still ends: the test runs
+// itself as a child process and sends it real signals.
+namespace {
+
+const char* const kChildVariable = "QUILLON_TERMINATION_CHILD";
+
+bool isChild(const char* kind)
+{
+    return qEnvironmentVariable(kChildVariable) == QLatin1String(kind);
+}
+
+// Starts this test program as a child that runs `test` as `kind`, and waits until it
+// says it is ready.
+void startChild(QProcess& child, const char* kind, const char* test)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kChildVariable), QLatin1String(kind));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=TerminationChild.") + QLatin1String(test)});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray output;
+    while (!output.contains("child ready") && child.waitForReadyRead(30000))
+        output += child.readAll();
+    ASSERT_TRUE(output.contains("child ready")) << output.toStdString();
+}
+
+void sayReady()
+{
+    std::puts("child ready");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+TEST(TerminationChild, IgnoresTheRequestInALoopNobodyQuits)
+{
+    if (!isChild("held"))
+        GTEST_SKIP() << "runs as a child of TerminationRequestsProcess";
+    TerminationRequests requests(nullptr, std::chrono::milliseconds(1500));
+    QEventLoop held;
+    QTimer::singleShot(0, [] { sayReady(); });
+    held.exec();
+}
+
+TEST(TerminationChild, QuitsOnTheRequest)
+{
+    if (!isChild("orderly"))
+        GTEST_SKIP() << "runs as a child of TerminationRequestsProcess";
+    std::optional<TerminationRequests> requests;
+    requests.emplace(nullptr, std::chrono::milliseconds(1500));
+    QEventLoop loop;
+    QObject::connect(&*requests, &TerminationRequests::requested, &loop, &QEventLoop::quit);
+    QTimer::singleShot(0, [] { sayReady(); });
+    loop.exec();
+    // The program's end (main returning) takes the requests object away; what runs
+    // after that is no longer watched.
+    requests.reset();
+    QThread::msleep(2000);
+    std::puts("child finished its work");
+}
+
+TEST(TerminationRequestsProcess, ARequestEndsAProgramWhoseLoopIsHeld)
+{
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        QProcess child;
+        startChild(child, "held", "IgnoresTheRequestInALoopNobodyQuits");
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), signalNumber), 0);
+        const bool ended = child.waitForFinished(20000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the request left the process running";
+        // After the grace, by the requested signal itself.
+        EXPECT_GE(clock.elapsed(), 1400);
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    }
+}
+
+TEST(TerminationRequestsProcess, AProgramThatEndsByItselfIsNotCutShort)
+{
+    QProcess child;
+    startChild(child, "orderly", "QuitsOnTheRequest");
+    ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGTERM), 0);
+    ASSERT_TRUE(child.waitForFinished(20000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("child finished its work")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }

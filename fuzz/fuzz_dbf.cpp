@@ -1,8 +1,8 @@
 // libFuzzer target for the table reader: any bytes as a table file must open with a
 // DataSetError or give a table that can be walked, searched and written without a
 // crash or an out-of-bounds access.
-#include "data/dataset.h"
 #include "data/dbf_format.h"
+#include "data/project_table.h"
 #include "data/table_io.h"
 
 #include <algorithm>
@@ -40,20 +40,20 @@ private:
     std::vector<char>& m_bytes;
 };
 
-void readEverything(DataSet& table)
+void readEverything(const ProjectTable& table)
 {
-    for (table.first(); !table.eof(); table.next())
-        for (const auto& field : table.fields()) {
-            (void)field->asString();
-            (void)field->displayText();
-            (void)field->asFloat();
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const ProjectRecord record = table.record(row);
+        for (const ProjectColumnSpec& spec : kProjectColumns) {
+            (void)record.text(spec.column);
+            (void)record.displayText(spec.column);
+            (void)record.number(spec.column);
             try {
-                (void)field->asInteger();
+                (void)record.integer(spec.column);
             } catch (const DataSetError&) {
             }
         }
-    for (int row = 0; row < table.recordCount(); ++row)
-        (void)table.displayTextAt(row, QStringLiteral("PRIORITY_NAME"));
+    }
 }
 
 // A column write that the column may refuse (a character its code page lacks,
@@ -72,39 +72,38 @@ void writeRefusable(Write write)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::vector<char> file(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size);
-    DataSet table;
-    setupProjectTable(table);
-    table.setTableName(QStringLiteral("/fuzz/table.dbf"));
+    ProjectTable table;
+    const QString path = QStringLiteral("/fuzz/table.dbf");
     table.setIoFactory([&file](const QString&) { return std::unique_ptr<TableIo>(new MemoryIo(file)); });
     try {
-        table.open();
+        table.open(path);
     } catch (const DataSetError&) {
         return 0;
     }
     try {
         readEverything(table);
-        (void)table.locate(QStringLiteral("ID"), QStringLiteral("{00000000-0000-0000-0000-000000000000}"));
-        (void)table.locate(QStringLiteral("HOURS"), QStringLiteral("8"));
+        (void)table.findRow(ProjectColumn::Id, QStringLiteral("{00000000-0000-0000-0000-000000000000}"));
+        (void)table.findRow(ProjectColumn::Hours, QStringLiteral("8"));
         if (!table.isEmpty()) {
-            table.first();
-            table.edit();
-            table.fieldByName(QStringLiteral("TITLE")).setAsString(QStringLiteral("fuzz"));
+            table.setCurrentRow(0);
+            table.beginChange();
+            table.setText(ProjectColumn::Title, QStringLiteral("fuzz"));
             // Letters beyond ASCII go through the table's code page, numbers
             // through the column's declared decimals; either may be refused.
-            writeRefusable([&] { table.fieldByName(QStringLiteral("NOTES")).setAsString(QString::fromUtf8("Café € 中文 😀")); });
-            writeRefusable([&] { table.fieldByName(QStringLiteral("HOURS")).setAsFloat(12.345); });
-            table.post();
+            writeRefusable([&] { table.setText(ProjectColumn::Notes, QString::fromUtf8("Café € 中文 😀")); });
+            writeRefusable([&] { table.setNumber(ProjectColumn::Hours, 12.345); });
+            table.submit();
         }
         table.append();
-        table.post();
-        table.deleteRecord();
+        table.submit();
+        table.removeCurrentRow();
         table.close();
         // What the writes left must open again.
-        table.open();
+        table.open(path);
         readEverything(table);
-        table.emptyTable();
+        table.removeAll();
         table.close();
-        table.open();
+        table.open(path);
         if (!table.isEmpty())
             __builtin_trap();
     } catch (const DataSetError&) {

@@ -181,6 +181,6 @@ void projectCalcFields(DataSet& table);
 // STRESS 1, ID a new identifier.
 void projectNewRecord(DataSet& table);
 
-// The braced, upper-case GUID text of 16 bytes from /dev/urandom (fallback: the
-// runtime's pseudo-random generator, seeded once from the clock).
+// A new random GUID (version 4, with its variant bits) as braced, upper-case text
+// of 38 characters.
 QString newProjectId();

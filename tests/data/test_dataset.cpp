@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::readFileBytes;
 
@@ -387,30 +391,23 @@ TEST_F(ProjectTableTest, AFailingNewRecordHandlerDropsTheRecord)
     EXPECT_EQ(f("TITLE").asString(), QStringLiteral("a"));
 }
 
-TEST(ProjectId, HasTheBracedUpperCaseGuidForm)
+TEST(ProjectId, IsARandomGuidInBracedUpperCaseForm)
 {
+    // Version 4 in the third group's first digit; the variant (binary 10) in the
+    // fourth group's first digit: 8, 9, A or B.
     const QRegularExpression form(QStringLiteral(
-        "^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+        "^\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}$"));
     QSet<QString> seen;
     for (int i = 0; i < 200; ++i) {
         const QString id = newProjectId();
         ASSERT_EQ(id.size(), 38);
         EXPECT_TRUE(form.match(id).hasMatch()) << id.toStdString();
+        const QUuid uuid(id);
+        EXPECT_EQ(uuid.version(), QUuid::Random) << id.toStdString();
+        EXPECT_EQ(uuid.variant(), QUuid::DCE) << id.toStdString();
         seen.insert(id);
     }
     EXPECT_EQ(seen.size(), 200);
-    const QString fallback = newProjectIdFrom("/nonexistent/random-device");
-    EXPECT_TRUE(form.match(fallback).hasMatch());
-    EXPECT_NE(fallback, newProjectIdFrom("/nonexistent/random-device"));
-}
-
-TEST(ProjectId, ReadsTheFirstThreeGroupsLittleEndian)
-{
-    std::array<std::uint8_t, 16> bytes{};
-    for (int i = 0; i < 16; ++i)
-        bytes[std::size_t(i)] = std::uint8_t(i * 16 + i); // 00 11 22 ... FF
-    bytes[0] = 0x0a;
-    EXPECT_EQ(guidText(bytes), QStringLiteral("{3322110A-5544-7766-8899-AABBCCDDEEFF}"));
 }
 
 TEST_F(ProjectTableTest, TwoAppendsGiveTwoIdentifiers)

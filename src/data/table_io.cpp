@@ -1,6 +1,7 @@
 #include "data/table_io.h"
 
 #include "data/data_error.h"
+#include "files/file_error.h"
 
 #include <QFile>
 
@@ -97,11 +98,16 @@ std::unique_ptr<TableIo> openTableFileIo(const QString& path)
         fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        throw DataSetError(QStringLiteral("Unable to open file \"%1\"").arg(path));
+        throw DataSetError(files::unableToOpenMessage(path, files::systemErrorText(errno)));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
-        throw DataSetError(QStringLiteral("Unable to open file \"%1\"").arg(path));
+        throw DataSetError(files::unableToOpenMessage(path, files::systemErrorText(error)));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw DataSetError(files::unableToOpenMessage(path, QStringLiteral("not a regular file")));
     }
     return std::make_unique<PosixTableIo>(fd, path);
 }

@@ -21,8 +21,9 @@ public:
     virtual void truncate(std::int64_t size) = 0;
 };
 
-// Opens a table file for reading and writing; never creates one. A missing or
-// unreadable file throws DataSetError("Unable to open file \"<path>\"").
+// Opens a table file for reading and writing; never creates one. A file that
+// cannot be opened throws DataSetError("Unable to open file \"<path>\": <reason>"),
+// the reason being the system's ("Permission denied", "Is a directory"...).
 std::unique_ptr<TableIo> openTableFileIo(const QString& path);
 
 // How a dataset opens its file; the default is openTableFileIo.

@@ -76,10 +76,39 @@ TEST_F(ProjectTableTest, OpenOfAMissingFileFailsClosedWithoutEvent)
     table->setTableName(missing);
     int afterOpen = 0;
     table->afterOpen = [&](DataSet&) { ++afterOpen; };
-    EXPECT_EQ(errorOf([&] { table->open(); }), QStringLiteral("Unable to open file \"%1\"").arg(missing));
+    EXPECT_EQ(errorOf([&] { table->open(); }), QStringLiteral("Unable to open file \"%1\": No such file or directory").arg(missing));
     EXPECT_FALSE(table->active());
     EXPECT_EQ(afterOpen, 0);
     EXPECT_FALSE(QFile::exists(missing)); // never created
+}
+
+TEST_F(ProjectTableTest, AFileThatCannotBeOpenedIsRefusedWithTheSystemsReason)
+{
+    const QString folder = dir.filePath(QStringLiteral("folder.dbf"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.dbf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString locked = dir.filePath(QStringLiteral("locked.dbf"));
+    ASSERT_TRUE(QFile::copy(path, locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner));
+    struct Case {
+        QString path;
+        QString reason;
+    };
+    std::vector<Case> cases{
+        {folder, QStringLiteral("Is a directory")},
+        {path + QStringLiteral("/table.dbf"), QStringLiteral("Not a directory")},
+        {fifo, QStringLiteral("not a regular file")},
+    };
+    // The superuser opens a read-only file all the same.
+    if (::geteuid() != 0)
+        cases.push_back({locked, QStringLiteral("Permission denied")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        table->setTableName(c.path);
+        EXPECT_EQ(errorOf([&] { table->open(); }), QStringLiteral("Unable to open file \"%1\": %2").arg(c.path, c.reason));
+        EXPECT_FALSE(table->active());
+    }
 }
 
 TEST_F(ProjectTableTest, InactiveTableRefusesOperationsWithTheInactiveMessage)

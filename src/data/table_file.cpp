@@ -116,12 +116,14 @@ void TableFile::readAll(const std::vector<NumberColumn>& columns, int perSlot, d
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 const NumberColumn& c = columns[i];
                 const NumberMemo::Parsed& parsed = memos[i].parse(record + c.offset);
-                if (parsed.result == dbf::NumberParse::Null) {
+                // A cell that holds no number (the overflow mark of dBase, a
+                // stray text) reads as no value, as other dBase readers read it.
+                if (parsed.result != dbf::NumberParse::Value) {
                     values[c.place] = kNoValue;
                     continue;
                 }
-                if (parsed.result == dbf::NumberParse::Invalid || (c.whole && !parsed.wholeInt))
-                    throw DataSetError(QStringLiteral("Record %1 of table \"%2\" holds \"%3\" in column %4, which is not a number")
+                if (c.whole && !parsed.wholeInt)
+                    throw DataSetError(QStringLiteral("Record %1 of table \"%2\" holds \"%3\" in column %4, which is not a whole number")
                                            .arg(slot + 1)
                                            .arg(m_path)
                                            .arg(QString::fromLatin1(record + c.offset, c.width).trimmed())
@@ -130,6 +132,15 @@ void TableFile::readAll(const std::vector<NumberColumn>& columns, int perSlot, d
             }
         }
     });
+}
+
+void TableFile::blankInvalidNumbers(char* record) const
+{
+    for (const dbf::Column& c : m_header.columns) {
+        double value = 0;
+        if ((c.type == 'N' || c.type == 'F') && dbf::parseNumber(record + c.offset, c.width, value) == dbf::NumberParse::Invalid)
+            dbf::clearField(record + c.offset, c.width);
+    }
 }
 
 int TableFile::findText(int offset, int width, std::string_view key, const std::vector<int>& slots)
@@ -291,6 +302,7 @@ int TableFile::append(const char* record)
     writeDate();
     const int length = recordLength();
     std::vector<char> bytes(record, record + length);
+    blankInvalidNumbers(bytes.data());
     bytes.push_back(dbf::kEndOfFile);
     // From the first byte of the record on, a failure (a full disk) puts the old
     // count, length and end mark back.
@@ -305,15 +317,18 @@ int TableFile::append(const char* record)
         m_io->sync();
     });
     m_countToRestore.reset();
-    m_hashes->stored(m_count, record);
+    m_hashes->stored(m_count, bytes.data());
     return m_count++;
 }
 
-void TableFile::update(int index, const char* record)
+void TableFile::update(int index, const char* given)
 {
     repairIfNeeded();
     writeDate();
     const int length = recordLength();
+    std::vector<char> bytes(given, given + length);
+    blankInvalidNumbers(bytes.data());
+    const char* record = bytes.data();
     m_slotToRestore = SlotToRestore{index, readRecord(index)};
 
     std::vector<char> journal(std::size_t(1 + kJournalFixed + length));

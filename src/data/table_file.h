@@ -16,6 +16,8 @@
 // - Delete: one byte, the deletion mark.
 // - Emptying: the file is cut back to the end of its header first (no record is
 //   present, so any count reads as 0), then the count is set to 0.
+// A numeric cell that holds no number (dBase's overflow mark "****", "1.2.3")
+// reads as no value, and a write of its record stores it as no value.
 // After a failed write the file may hold a half-done step; the next write (or
 // close) first puts the old state back. Until then reads see the old state: the
 // old bytes of the record being written are kept and read in place of the file's,
@@ -77,8 +79,9 @@ public:
     // Reads every slot once, in file order: `live` gets the slots that are not
     // marked deleted, and `numbers` (slotCount() rows of `perSlot`) the parsed
     // columns, NaN for no value and for every column of a deleted slot. Recent
-    // field texts are remembered, since the same few recur. Throws DataSetError
-    // for a damaged deletion mark or a value that is not a number.
+    // field texts are remembered, since the same few recur. A cell that holds no
+    // number reads as no value. Throws DataSetError for a damaged deletion mark
+    // or a fraction (or a number beyond int) in a `whole` column.
     void readAll(const std::vector<NumberColumn>& columns, int perSlot, double* numbers, std::vector<int>& live);
 
     // The first of `slots` (in their order) whose text column at `offset`/`width`
@@ -99,6 +102,8 @@ public:
     void empty();
 
 private:
+    // Stores a numeric cell that holds no number as no value (blanks).
+    void blankInvalidNumbers(char* record) const;
     std::int64_t slotOffset(int index) const;
     std::int64_t endOffset() const { return slotOffset(m_count); }
     void repairIfNeeded();

@@ -89,9 +89,7 @@ TEST_F(TableFilesTest, DamagedFilesAreRefusedAtOpenAndLeftUntouched)
         {"column without name", [&] { QByteArray b = valid; b[32] = 0; return b; }, "no name"},
         {"control character in a name", [&] { QByteArray b = valid; b[33] = char(1); return b; }, "invalid characters"},
         {"duplicate column", [&] { QByteArray b = valid; b.replace(32 + 32 * 2, 5, "TITLE"); return b; }, "twice"},
-        {"number that is no number", [&] { QByteArray b = valid; b.replace(kHeaderLength + kRecordLength + 1, 6, "  abc "); return b; }, "not a number"},
-        {"overflow stars", [&] { QByteArray b = valid; b.replace(kHeaderLength + kRecordLength - 20, 20, QByteArray(20, '*')); return b; }, "not a number"},
-        {"fraction in an integer column", [&] { QByteArray b = valid; b.replace(kHeaderLength + 1, 6, "   1.5"); return b; }, "not a number"},
+        {"fraction in an integer column", [&] { QByteArray b = valid; b.replace(kHeaderLength + 1, 6, "   1.5"); return b; }, "not a whole number"},
         {"bad deletion mark", [&] { QByteArray b = valid; b[kHeaderLength + kRecordLength] = 'X'; return b; }, "damaged"},
         {"garbage body", [&] { QByteArray b = valid; for (int i = kHeaderLength; i < b.size(); ++i) b[i] = char(i * 7); return b; }, ""},
     };
@@ -166,6 +164,65 @@ TEST_F(TableFilesTest, ACountBeyondTheRecordsPresentReadsWhatIsThere)
     EXPECT_EQ(table->openWarning(), QString()); // the append wrote the true count
     table->close();
     EXPECT_EQ(table->openWarning(), QString());
+}
+
+TEST_F(TableFilesTest, CellsThatHoldNoNumberReadAsEmptyAndAChangeWritesThemValid)
+{
+    // dBase's overflow mark and stray texts, as other dBase readers take them:
+    // no value. The table opens with all its records.
+    TableBuilder b(projectColumns());
+    b.record({"1.2.3", "Alpha", "1", "2", "", "{00000000-0000-0000-0000-000000000001}", "8"});
+    b.record({"2", "Beta", "abc", "3", "", "{00000000-0000-0000-0000-000000000002}", "********************"});
+    b.record({"3", "Gamma", "3", "-", "", "{00000000-0000-0000-0000-000000000003}", "1e999"});
+    const QByteArray bytes = b.bytes();
+    ASSERT_EQ(openBytes(bytes), QString());
+    EXPECT_EQ(walkTitles(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    struct Cell {
+        int row;
+        const char* column;
+    };
+    for (const Cell c : {Cell{0, "PRIORITY"}, Cell{1, "COMPL"}, Cell{1, "HOURS"}, Cell{2, "STRESS"}, Cell{2, "HOURS"}}) {
+        SCOPED_TRACE(std::string(c.column) + " of row " + std::to_string(c.row));
+        table->setRecNo(c.row);
+        EXPECT_TRUE(f(c.column).isNull());
+        EXPECT_EQ(f(c.column).asString(), QString());
+        EXPECT_EQ(f(c.column).asFloat(), 0.0);
+        EXPECT_EQ(table->textAt(c.row, f(c.column)), QString());
+    }
+    table->setRecNo(0);
+    EXPECT_EQ(f("PRIORITY_NAME").asString(), QString());
+    EXPECT_EQ(table->floatAt(0, f("HOURS")), 8.0);
+    EXPECT_EQ(table->integerAt(1, f("STRESS")), 3);
+
+    // A change of Beta's title writes its two bad cells as no value; the other
+    // records stay byte for byte as they were.
+    table->setRecNo(1);
+    table->edit();
+    f("TITLE").setAsString(QStringLiteral("Beta 2"));
+    table->post();
+    const QByteArray after = readFileBytes(path);
+    const int beta = kHeaderLength + kRecordLength;
+    EXPECT_EQ(after.mid(beta + 1 + 6 + 100, 6), QByteArray(6, ' '));         // COMPL
+    EXPECT_EQ(after.mid(beta + kRecordLength - 20, 20), QByteArray(20, ' ')); // HOURS
+    EXPECT_EQ(after.mid(beta + 1, 6), QByteArray("     2"));
+    EXPECT_EQ(after.mid(kHeaderLength, kRecordLength), bytes.mid(kHeaderLength, kRecordLength));
+    EXPECT_EQ(after.mid(beta + kRecordLength, kRecordLength), bytes.mid(beta + kRecordLength, kRecordLength));
+    table->close();
+    table->open();
+    table->setRecNo(1);
+    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("Beta 2"));
+    EXPECT_TRUE(f("HOURS").isNull());
+
+    // A value typed into such a cell is stored as typed.
+    table->setRecNo(2);
+    table->edit();
+    f("HOURS").setAsFloat(4.5);
+    table->post();
+    table->close();
+    table->open();
+    EXPECT_EQ(table->floatAt(2, f("HOURS")), 4.5);
+    EXPECT_EQ(table->textAt(2, f("STRESS")), QString());
+    EXPECT_EQ(readFileBytes(path).mid(kHeaderLength + 2 * kRecordLength + 1 + 6 + 100 + 6, 6), QByteArray(6, ' '));
 }
 
 TEST_F(TableFilesTest, CountBelowTheRecordsPresentAndBytesAfterTheEndAreIgnored)

@@ -3,6 +3,8 @@
 #include "data/dataset_impl.h"
 #include "text/path_parts.h"
 
+#include <new>
+
 using namespace dataset_detail;
 
 namespace {
@@ -100,6 +102,9 @@ void DataSet::open()
     try {
         d->file->recoverInterruptedUpdate();
         d->loadRecords();
+    } catch (const std::bad_alloc&) {
+        d->closeFile();
+        throw DataSetError(QStringLiteral("Table \"%1\" cannot be read: there is not enough memory for its records").arg(path));
     } catch (...) {
         d->closeFile();
         throw;

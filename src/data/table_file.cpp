@@ -61,7 +61,13 @@ TableFile::TableFile(const QString& path, const TableIoFactory& factory)
     // Whole records present; a larger count in the header (a torn or foreign
     // write) reads what is there.
     const std::int64_t present = (size - m_header.headerLength) / m_header.recordLength;
-    m_count = int(std::min<std::int64_t>(m_header.recordCount, present));
+    const std::int64_t count = std::min<std::int64_t>(m_header.recordCount, present);
+    if (count > kMaxRecords)
+        throw DataSetError(QStringLiteral("Table \"%1\" cannot be read: its header declares %2 records, and the program reads tables of at most %3 records")
+                               .arg(m_path)
+                               .arg(m_header.recordCount)
+                               .arg(kMaxRecords));
+    m_count = int(count);
 }
 
 TableFile::~TableFile()

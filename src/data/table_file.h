@@ -94,6 +94,11 @@ public:
     // true when a record was rewritten.
     bool recoverInterruptedUpdate();
 
+    // The most records a table may hold: a header (or a sparse file) claiming
+    // more is refused at open with a message naming the file, before anything is
+    // allocated for them.
+    static constexpr std::int64_t kMaxRecords = 20'000'000;
+
     // The durable operations; each throws DataSetError on a failed write, after
     // which the records read as before it.
     int append(const char* record);        // returns the new slot

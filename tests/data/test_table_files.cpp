@@ -5,6 +5,7 @@
 #include "common/test_support.h"
 #include "data/dbf_format.h"
 #include "data/little_endian.h"
+#include "data/table_file.h"
 #include "table_builder.h"
 
 #include <QDate>
@@ -164,6 +165,44 @@ TEST_F(TableFilesTest, ACountBeyondTheRecordsPresentReadsWhatIsThere)
     EXPECT_EQ(table->openWarning(), QString()); // the append wrote the true count
     table->close();
     EXPECT_EQ(table->openWarning(), QString());
+}
+
+TEST_F(TableFilesTest, AHeaderClaimingMoreRecordsThanTheProgramReadsIsRefusedByName)
+{
+    // The records present (here a sparse file, holes where records would be) are
+    // what is allocated for: more than the program reads is refused before that.
+    // Just past the bound; a billion (memory for their numbers alone: 32 GB);
+    // three billion (past the range of int).
+    const std::uint32_t claims[] = {std::uint32_t(TableFile::kMaxRecords + 1), 1'000'000'000u, 3'000'000'000u};
+    for (const std::uint32_t claimed : claims) {
+        SCOPED_TRACE(claimed);
+        QByteArray bytes = validTable();
+        setU32(bytes, 4, claimed);
+        table->close();
+        ASSERT_TRUE(writeFileBytes(path, bytes));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.resize(kHeaderLength + std::int64_t(claimed) * kRecordLength + 1));
+        }
+        const QByteArray head = readFileBytes(path).left(kHeaderLength);
+        QString error;
+        try {
+            table->open();
+        } catch (const DataSetError& e) {
+            error = e.message();
+        }
+        EXPECT_EQ(error, QStringLiteral("Table \"%1\" cannot be read: its header declares %2 records, and the program reads tables of at most %3 records")
+                             .arg(path)
+                             .arg(claimed)
+                             .arg(TableFile::kMaxRecords));
+        EXPECT_FALSE(table->active());
+        EXPECT_EQ(readFileBytes(path).left(kHeaderLength), head);
+    }
+    // A claim of billions in a small file reads the records there.
+    QByteArray bytes = validTable();
+    setU32(bytes, 4, 3'000'000'000u);
+    ASSERT_EQ(openBytes(bytes), QString());
+    EXPECT_EQ(table->recordCount(), 3);
 }
 
 TEST_F(TableFilesTest, CellsThatHoldNoNumberReadAsEmptyAndAChangeWritesThemValid)

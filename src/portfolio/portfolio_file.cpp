@@ -1,6 +1,7 @@
 #include "portfolio/portfolio_file.h"
 
 #include "data/dataset.h"
+#include "data/table_io.h"
 #include "files/file_error.h"
 #include "files/file_queries.h"
 #include "files/file_replacement.h"
@@ -75,6 +76,8 @@ bool LoadPortfolio(PortfolioSession& session, const QString& path)
         session.view.showMessage(QStringLiteral("File ") + tablePath + QStringLiteral(" not exists"));
         return false;
     }
+    // A table that another program holds open is refused before anything changes.
+    checkTableNotInUse(tablePath);
 
     QString title;
     int period = kDefaultPeriod;
@@ -135,7 +138,9 @@ void SavePortfolio(PortfolioSession& session, const PortfolioFileHooks& hooks)
     } else {
         // The portfolio has a new path and its table moves with it: the table is in
         // place before the portfolio file that names it, so that no interruption
-        // leaves a portfolio file without its table.
+        // leaves a portfolio file without its table. A table that another program
+        // holds open there is not replaced under it.
+        checkTableNotInUse(target);
         session.table.close();
         try {
             copyTable(current, target, hooks);

@@ -212,7 +212,11 @@ void DataSet::deleteRecord()
     if (d->visible.empty())
         throw DataSetError(QString::fromLatin1(kEmptyDataSetMessage));
     const bool wasEditing = d->state == DataSetState::dsEdit;
-    d->file->markDeleted(d->visible[std::size_t(d->row)]);
+    try {
+        d->file->markDeleted(d->visible[std::size_t(d->row)]);
+    } catch (const TableChangedElsewhere& e) {
+        d->rereadAfterOutsideChange(e);
+    }
     d->visible.erase(d->visible.begin() + d->row);
     d->state = DataSetState::dsBrowse;
     d->modified = false;
@@ -248,6 +252,8 @@ void DataSet::emptyTable()
     };
     try {
         d->file->empty();
+    } catch (const TableChangedElsewhere& e) {
+        d->rereadAfterOutsideChange(e);
     } catch (...) {
         resync();
         if (wasEditing)

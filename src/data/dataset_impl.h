@@ -286,7 +286,54 @@ struct DataSet::Impl {
         }
     }
 
+    // Another program changed the file, so a write was refused and nothing was
+    // written: the table is read again, a record being edited or inserted keeps
+    // its values (an edited record that is gone from the file becomes a new one),
+    // and the error goes on to the user. A file that can no longer be read closes
+    // the table with its own error.
+    [[noreturn]] void rereadAfterOutsideChange(const TableChangedElsewhere& error)
+    {
+        const int slot = row >= 0 && row < int(visible.size()) ? visible[std::size_t(row)] : -1;
+        try {
+            file->reread();
+            loadRecords();
+        } catch (...) {
+            closeFile();
+            emit q->stateChanged();
+            emit q->recordsChanged();
+            emit q->currentChanged();
+            throw;
+        }
+        const auto found = std::find(visible.begin(), visible.end(), slot);
+        if (state == DataSetState::dsEdit && found == visible.end())
+            state = DataSetState::dsInsert;
+        if (state == DataSetState::dsInsert)
+            row = int(visible.size());
+        else if (found != visible.end())
+            row = int(found - visible.begin());
+        else
+            row = std::min(row, int(visible.size()) - 1);
+        eof = visible.empty() && state != DataSetState::dsInsert;
+        if (!dataset_detail::isEditing(state))
+            calcCurrent();
+        emit q->stateChanged();
+        emit q->recordsChanged();
+        emit q->currentChanged();
+        if (dataset_detail::isEditing(state))
+            throw TableChangedElsewhere(error.message() + QStringLiteral(" The record being edited keeps its values and can be saved again."));
+        throw error;
+    }
+
     void postRecord()
+    {
+        try {
+            writePendingRecord();
+        } catch (const TableChangedElsewhere& e) {
+            rereadAfterOutsideChange(e);
+        }
+    }
+
+    void writePendingRecord()
     {
         if (state == DataSetState::dsInsert) {
             const int slot = file->append(edit.data());

@@ -1,6 +1,9 @@
 // One table shared by two programs: a second Quillon (a real second process) is
-// kept out by the lock of the open table.
+// kept out by the lock of the open table, and a write after another dBase program
+// changed the file (python3-dbf, or bytes written here as such a program would)
+// writes nothing, keeps the record being edited and reads the table again.
 #include "data_fixture.h"
+#include "outside_writer.h"
 
 #include "common/test_support.h"
 #include "data/little_endian.h"
@@ -13,6 +16,7 @@ using testing_support::writeFileBytes;
 
 namespace {
 
+const QString kPython = QStringLiteral("/usr/bin/python3");
 
 // The message of the DataSetError that `action` throws, or "" when none.
 template <typename F>
@@ -25,6 +29,7 @@ QString errorOf(F&& action)
     }
     return {};
 }
+constexpr int kModuleMissing = 77;
 
 // The second program: tests/data/table_holder.cpp, started on the table.
 class Holder {
@@ -77,7 +82,66 @@ private:
     QProcess m_process;
 };
 
-class SharedTables : public ProjectTableTest {};
+// Runs a python3-dbf script on the table; false (and a skip) when the module is
+// missing. scripts/install_deps.sh installs Debian's python3-dbf.
+#define RUN_PYTHON_DBF(script, ...)                                                                        \
+    do {                                                                                                   \
+        if (!QFile::exists(kPython))                                                                       \
+            GTEST_SKIP() << "no /usr/bin/python3; scripts/install_deps.sh installs it";                   \
+        QProcess python;                                                                                   \
+        python.start(kPython, QStringList{QStringLiteral("-c"), QString::fromLatin1(script), __VA_ARGS__}); \
+        ASSERT_TRUE(python.waitForFinished(60000));                                                        \
+        if (python.exitCode() == kModuleMissing)                                                           \
+            GTEST_SKIP() << "python3-dbf is not installed; scripts/install_deps.sh installs it";         \
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();                    \
+    } while (false)
+
+// Appends a project as python3-dbf does, while the program has the table open.
+const char* const kPythonDbfAppend = R"(
+import sys
+try:
+    import dbf
+except ImportError:
+    sys.exit(77)
+table = dbf.Table(sys.argv[1])
+table.open(mode=dbf.READ_WRITE)
+table.append({'priority': 2, 'title': sys.argv[2], 'compl': 1, 'stress': 1,
+              'id': '{00000000-0000-4000-8000-0000000000AA}', 'hours': 3.5})
+table.close()
+)";
+
+// Gives the record at an index another title, as python3-dbf does.
+const char* const kPythonDbfRetitle = R"(
+import sys
+try:
+    import dbf
+except ImportError:
+    sys.exit(77)
+table = dbf.Table(sys.argv[1])
+table.open(mode=dbf.READ_WRITE)
+dbf.write(table[int(sys.argv[3])], title=sys.argv[2])
+table.close()
+)";
+
+class SharedTables : public ProjectTableTest {
+protected:
+    void appendElsewhere(const char* title) { outside_writer::appendRecord(path, title); }
+    void retitleElsewhere(int slot, const char* title) { outside_writer::retitleRecord(path, slot, title); }
+    QStringList storedTitles()
+    {
+        QStringList titles;
+        for (int row = 0; row < table->storedRecordCount(); ++row)
+            titles << table->textAt(row, f("TITLE"));
+        return titles;
+    }
+    // The titles of the file as a new open reads them.
+    QStringList titlesOnDisk()
+    {
+        table->close();
+        table->open();
+        return walkTitles();
+    }
+};
 
 } // namespace
 
@@ -143,4 +207,147 @@ TEST_F(SharedTables, TablesOfOneProgramShareTheLockUntilTheLastCloses)
     EXPECT_THROW(checkTableNotInUse(path), DataSetError);
     EXPECT_EQ(errorOf([&] { table->open(); }), tableInUseMessage(path));
     EXPECT_NO_THROW(checkTableNotInUse(dir.filePath(QStringLiteral("none.dbf"))));
+}
+
+TEST_F(SharedTables, AnAppendAfterAnotherProgramAppendedKeepsTheTypedRecordPending)
+{
+    table->open();
+    addTitles({"Alpha"});
+    appendElsewhere("Outside");
+
+    table->append();
+    f("TITLE").setAsString(QStringLiteral("Mine"));
+    f("HOURS").setAsFloat(2.5);
+    const QString id = f("ID").asString();
+    const QString error = errorOf([&] { table->post(); });
+    EXPECT_TRUE(error.contains(QStringLiteral("changed by another program"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("keeps its values"))) << error.toStdString();
+
+    // Nothing written; the table read again; the new record still pending.
+    EXPECT_EQ(table->state(), DataSetState::dsInsert);
+    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("Mine"));
+    EXPECT_EQ(f("HOURS").asFloat(), 2.5);
+    EXPECT_EQ(f("ID").asString(), id);
+    EXPECT_EQ(storedTitles(), (QStringList{"Alpha", "Outside"}));
+    EXPECT_EQ(table->recordCount(), 3);
+    EXPECT_EQ(table->recNo(), 2);
+
+    // Saved again, it goes after the other program's record.
+    table->post();
+    EXPECT_EQ(table->state(), DataSetState::dsBrowse);
+    EXPECT_EQ(titlesOnDisk(), (QStringList{"Alpha", "Outside", "Mine"}));
+}
+
+TEST_F(SharedTables, AnEditOfARecordChangedElsewhereIsNotWrittenOver)
+{
+    table->open();
+    addTitles({"Alpha", "Beta"});
+    table->first();
+    table->edit();
+    f("TITLE").setAsString(QStringLiteral("Mine"));
+    retitleElsewhere(0, "Outside");
+
+    EXPECT_THROW(table->post(), TableChangedElsewhere);
+    EXPECT_EQ(table->state(), DataSetState::dsEdit);
+    EXPECT_EQ(table->recNo(), 0);
+    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("Mine"));
+    EXPECT_EQ(storedTitles(), (QStringList{"Outside", "Beta"}));
+    EXPECT_EQ(titlesOnDisk(), (QStringList{"Outside", "Beta"}));
+}
+
+TEST_F(SharedTables, AnEditedRecordDeletedElsewhereIsKeptAsANewOne)
+{
+    table->open();
+    addTitles({"Alpha", "Beta"});
+    table->first();
+    table->edit();
+    f("TITLE").setAsString(QStringLiteral("Mine"));
+    {
+        // Another program deletes Alpha and appends a record.
+        QByteArray bytes = readFileBytes(path);
+        bytes[little_endian::readU16(bytes.constData() + 8)] = dbf::kDeletedMark;
+        ASSERT_TRUE(writeFileBytes(path, bytes));
+        appendElsewhere("Outside");
+    }
+    EXPECT_THROW(table->post(), TableChangedElsewhere);
+    EXPECT_EQ(table->state(), DataSetState::dsInsert);
+    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("Mine"));
+    EXPECT_EQ(storedTitles(), (QStringList{"Beta", "Outside"}));
+    table->post();
+    EXPECT_EQ(titlesOnDisk(), (QStringList{"Beta", "Outside", "Mine"}));
+}
+
+TEST_F(SharedTables, ADeleteOrEmptyingAfterAnOutsideChangeRemovesNothing)
+{
+    table->open();
+    addTitles({"Alpha", "Beta"});
+    appendElsewhere("Outside");
+    int afterDelete = 0;
+    table->afterDelete = [&](DataSet&) { ++afterDelete; };
+    const QString error = errorOf([&] { table->deleteRecord(); });
+    EXPECT_TRUE(error.contains(QStringLiteral("changed by another program"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("keeps its values"))) << error.toStdString();
+    EXPECT_EQ(afterDelete, 0);
+    EXPECT_EQ(table->state(), DataSetState::dsBrowse);
+    EXPECT_EQ(table->recNo(), 1); // Beta, current before, stays current
+    EXPECT_EQ(storedTitles(), (QStringList{"Alpha", "Beta", "Outside"}));
+
+    // Now that the table is read again, the delete goes through.
+    table->deleteRecord();
+    EXPECT_EQ(afterDelete, 1);
+    appendElsewhere("Second outside");
+    EXPECT_THROW(table->emptyTable(), TableChangedElsewhere);
+    EXPECT_EQ(storedTitles(), (QStringList{"Alpha", "Outside", "Second outside"}));
+    EXPECT_EQ(titlesOnDisk(), (QStringList{"Alpha", "Outside", "Second outside"}));
+}
+
+TEST_F(SharedTables, ATableRestructuredElsewhereIsClosedWithAMessage)
+{
+    table->open();
+    addTitles({"Alpha"});
+    table->append();
+    f("TITLE").setAsString(QStringLiteral("Mine"));
+    {
+        auto columns = projectTableColumns();
+        columns.push_back(dbf::makeColumn("EXTRA", 'C', 10));
+        createTableFile(path, columns);
+    }
+    const QString error = errorOf([&] { table->post(); });
+    EXPECT_TRUE(error.contains(QStringLiteral("columns of table"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_FALSE(table->active());
+}
+
+TEST_F(SharedTables, PythonDbfAppendingWhileTheTableIsOpenLosesNoRecord)
+{
+    table->open();
+    addTitles({"Alpha"});
+    RUN_PYTHON_DBF(kPythonDbfAppend, path, QStringLiteral("From python"));
+
+    table->append();
+    f("TITLE").setAsString(QStringLiteral("Mine"));
+    EXPECT_THROW(table->post(), TableChangedElsewhere);
+    EXPECT_EQ(table->state(), DataSetState::dsInsert);
+    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("Mine"));
+    EXPECT_EQ(storedTitles(), (QStringList{"Alpha", "From python"}));
+    table->post();
+    EXPECT_EQ(titlesOnDisk(), (QStringList{"Alpha", "From python", "Mine"}));
+}
+
+TEST_F(SharedTables, PythonDbfChangingTheRecordBeingEditedIsNotWrittenOver)
+{
+    table->open();
+    addTitles({"Alpha", "Beta"});
+    table->setRecNo(1);
+    table->edit();
+    f("TITLE").setAsString(QStringLiteral("Mine"));
+    RUN_PYTHON_DBF(kPythonDbfRetitle, path, QStringLiteral("From python"), QStringLiteral("1"));
+
+    EXPECT_THROW(table->post(), TableChangedElsewhere);
+    EXPECT_EQ(table->state(), DataSetState::dsEdit);
+    EXPECT_EQ(f("TITLE").asString(), QStringLiteral("Mine"));
+    EXPECT_EQ(storedTitles(), (QStringList{"Alpha", "From python"}));
+    // The user saves again, knowingly.
+    table->post();
+    EXPECT_EQ(titlesOnDisk(), (QStringList{"Alpha", "Mine"}));
 }

@@ -131,6 +131,9 @@ void SavePortfolio(PortfolioSession& session, const PortfolioFileHooks& hooks)
         // No table is open (the start-up load was refused): there is nothing to copy.
         // The portfolio continues on the table beside it when there is one, so a
         // start without a default table still saves, and closes, at the first try.
+        // A table that another program holds open is that program's portfolio:
+        // its settings are not written over either.
+        checkTableNotInUse(target);
         settings.commit();
         nameTable(session.table, target);
         if (files::pathExists(target))

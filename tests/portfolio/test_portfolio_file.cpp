@@ -248,6 +248,25 @@ TEST_F(PortfolioFileTest, LoadOfATableOpenInAnotherProgramIsRefusedAndChangesNot
     EXPECT_EQ(table.tablePath(), path("other.dbf"));
 }
 
+TEST_F(PortfolioFileTest, AStartRefusedForAHeldTableSavesNothingOverThatPortfolio)
+{
+    // As at a start whose load was refused: the path set, no table open.
+    const QString other = makePortfolio("other.prt", "[Portfolio]\nTitle=Other\nPeriod=9\n");
+    const QByteArray settings = readFileBytes(other);
+    OtherProcessHoldingTable holder(path("other.dbf"));
+    session.fileName = other;
+    EXPECT_THROW(LoadPortfolio(session, other), DataSetError);
+    EXPECT_FALSE(table.active());
+    try {
+        SavePortfolio(session);
+        ADD_FAILURE() << "the save went through";
+    } catch (const DataSetError& e) {
+        EXPECT_EQ(e.message(), tableInUseMessage(path("other.dbf")));
+    }
+    EXPECT_EQ(readFileBytes(other), settings);
+    EXPECT_FALSE(table.active());
+}
+
 TEST_F(PortfolioFileTest, LoadWithoutPortfolioFileGivesTheDefaults)
 {
     const QString prt = makePortfolio("fresh.prt");

@@ -289,7 +289,8 @@ struct DataSet::Impl {
     // Another program changed the file, so a write was refused and nothing was
     // written: the table is read again, a record being edited or inserted keeps
     // its values (an edited record that is gone from the file becomes a new one),
-    // and the error goes on to the user. A file that can no longer be read closes
+    // and the error goes on to the user (an error of the after-open handler in
+    // its place). A file that can no longer be read closes
     // the table with its own error.
     [[noreturn]] void rereadAfterOutsideChange(const TableChangedElsewhere& error)
     {
@@ -319,6 +320,11 @@ struct DataSet::Impl {
         emit q->stateChanged();
         emit q->recordsChanged();
         emit q->currentChanged();
+        // Read afresh as if opened: the program's after-open handler takes the
+        // new records in. Not while a record is pending, since its walk would
+        // settle that record; the post that saves it runs the handlers then.
+        if (!dataset_detail::isEditing(state) && q->afterOpen)
+            q->afterOpen(*q);
         if (dataset_detail::isEditing(state))
             throw TableChangedElsewhere(error.message() + QStringLiteral(" The record being edited keeps its values and can be saved again."));
         throw error;

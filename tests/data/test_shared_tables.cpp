@@ -219,7 +219,10 @@ TEST_F(SharedTables, AnAppendAfterAnotherProgramAppendedKeepsTheTypedRecordPendi
     f("TITLE").setAsString(QStringLiteral("Mine"));
     f("HOURS").setAsFloat(2.5);
     const QString id = f("ID").asString();
+    int afterOpen = 0;
+    table->afterOpen = [&](DataSet&) { ++afterOpen; };
     const QString error = errorOf([&] { table->post(); });
+    EXPECT_EQ(afterOpen, 0); // its walk would settle the pending record
     EXPECT_TRUE(error.contains(QStringLiteral("changed by another program"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("keeps its values"))) << error.toStdString();
 
@@ -284,10 +287,18 @@ TEST_F(SharedTables, ADeleteOrEmptyingAfterAnOutsideChangeRemovesNothing)
     appendElsewhere("Outside");
     int afterDelete = 0;
     table->afterDelete = [&](DataSet&) { ++afterDelete; };
+    int afterOpen = 0;
+    QStringList seenByAfterOpen;
+    table->afterOpen = [&](DataSet&) {
+        ++afterOpen;
+        seenByAfterOpen = storedTitles();
+    };
     const QString error = errorOf([&] { table->deleteRecord(); });
     EXPECT_TRUE(error.contains(QStringLiteral("changed by another program"))) << error.toStdString();
     EXPECT_FALSE(error.contains(QStringLiteral("keeps its values"))) << error.toStdString();
     EXPECT_EQ(afterDelete, 0);
+    EXPECT_EQ(afterOpen, 1); // the table read afresh, as after an open
+    EXPECT_EQ(seenByAfterOpen, (QStringList{"Alpha", "Beta", "Outside"}));
     EXPECT_EQ(table->state(), DataSetState::dsBrowse);
     EXPECT_EQ(table->recNo(), 1); // Beta, current before, stays current
     EXPECT_EQ(storedTitles(), (QStringList{"Alpha", "Beta", "Outside"}));

@@ -54,3 +54,24 @@ TEST(SharedTableEditing, AChangeOfAProjectChangedElsewhereIsNotWrittenOver)
     EXPECT_EQ(program.table().state(), DataSetState::dsEdit);
     EXPECT_EQ(program.storedTitles().filter("Renamed outside").size(), 1);
 }
+
+TEST(SharedTableEditing, ADeleteOnATableChangedElsewhereDeletesNothingAndShowsTheTableAfresh)
+{
+    ProgramFixture program({{2, "Alpha", 10, 2, 3, "a"}, {1, "Beta", 6, 1, 1, ""}});
+    program.resetCounters();
+    outside_writer::appendRecord(program.tablePath(), "Outside");
+
+    QTest::mouseClick(findByRole(program.main(), role::deleteButton), Qt::LeftButton);
+    ASSERT_EQ(program.errors.size(), 1u);
+    EXPECT_TRUE(program.errors[0].contains("was changed by another program")) << program.errors[0].toStdString();
+    EXPECT_EQ(program.storedTitles(), (QStringList{"Alpha", "Beta", "Outside"}));
+    EXPECT_EQ(findByRole(program.main(), role::grid)->model()->rowCount(), 3);
+    EXPECT_EQ(program.recalculations(), 1); // the figures and the plate take it in
+
+    // The delete, given again, removes the current project.
+    const QString current = program.table().textAt(program.table().recNo(), program.table().fieldByName("TITLE"));
+    QTest::mouseClick(findByRole(program.main(), role::deleteButton), Qt::LeftButton);
+    EXPECT_EQ(program.errors.size(), 1u);
+    EXPECT_EQ(program.storedTitles().size(), 2);
+    EXPECT_FALSE(program.storedTitles().contains(current));
+}

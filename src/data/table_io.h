@@ -37,5 +37,5 @@ QString tableInUseMessage(const QString& path);
 // problem (no file, no access) is left to the open that follows.
 void checkTableNotInUse(const QString& path);
 
-// How a dataset opens its file; the default is openTableFileIo.
+// How a table opens its file; the default is openTableFileIo.
 using TableIoFactory = std::function<std::unique_ptr<TableIo>(const QString& path)>;

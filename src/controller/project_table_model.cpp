@@ -176,8 +176,11 @@ void ProjectTableModel::resetRows()
     beginResetModel();
     m_rowCount = m_table.rowCount();
     m_markedRow = -1;
-    for (auto& edit : m_edits)
-        edit.reset();
+    // The rows are read afresh; a record still pending (the table was changed
+    // elsewhere) keeps the texts typed for it.
+    if (m_table.pending() == ProjectTable::Pending::None)
+        for (auto& edit : m_edits)
+            edit.reset();
     endResetModel();
     markRow(currentRow());
 }

@@ -14,5 +14,13 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// A write refused because another program changed the table file since this one
+// read it (its header, its size or the record being written differ from what was
+// read). Nothing was written.
+class TableChangedElsewhere : public DataSetError {
+public:
+    using DataSetError::DataSetError;
+};
+
 // Message of every operation that needs an open table.
 inline const char* const kInactiveDataSetMessage = "Operation cannot be performed on an inactive dataset";

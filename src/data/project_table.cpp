@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 using namespace project_table_detail;
 
@@ -94,6 +95,9 @@ void ProjectTable::open(const QString& path)
     try {
         d->file->recoverInterruptedUpdate();
         d->loadRecords();
+    } catch (const std::bad_alloc&) {
+        d->closeFile();
+        throw DataSetError(QStringLiteral("Table \"%1\" cannot be read: there is not enough memory for its records").arg(d->path));
     } catch (...) {
         d->closeFile();
         throw;
@@ -296,6 +300,15 @@ void ProjectTable::Impl::cacheNumbers(int slot, const char* record)
 
 void ProjectTable::Impl::submitRecord()
 {
+    try {
+        writePendingRecord();
+    } catch (const TableChangedElsewhere& e) {
+        rereadAfterOutsideChange(e, pending);
+    }
+}
+
+void ProjectTable::Impl::writePendingRecord()
+{
     if (pending == Pending::Insert) {
         const int slot = file->append(edit.data());
         cacheNumbers(slot, edit.data());
@@ -311,6 +324,46 @@ void ProjectTable::Impl::submitRecord()
     emit q->rowChanged(row);
     emit q->pendingChanged();
     emit q->submitted();
+}
+
+// Another program changed the file, so a write was refused and nothing was
+// written: the table is read again and its listeners shown the rows afresh. A
+// pending record keeps its values (a changed record that is gone from the file
+// becomes a new one); with none pending, opened() lets the program take the new
+// records in, as after an open (not while one is pending, since that would settle
+// it: its submit tells them then). The error goes on to the user. A file that can
+// no longer be read, or whose columns changed, closes the table with its own error.
+void ProjectTable::Impl::rereadAfterOutsideChange(const TableChangedElsewhere& error, Pending shown)
+{
+    const int slot = row >= 0 && row < int(visible.size()) ? visible[std::size_t(row)] : -1;
+    try {
+        file->reread();
+        loadRecords();
+    } catch (...) {
+        closeFile();
+        emit q->rowsReset();
+        if (shown != Pending::None)
+            emit q->pendingChanged();
+        emit q->currentRowChanged(-1);
+        throw;
+    }
+    const auto found = std::find(visible.begin(), visible.end(), slot);
+    if (pending == Pending::Change && found == visible.end())
+        pending = Pending::Insert;
+    if (found != visible.end())
+        row = int(found - visible.begin());
+    else
+        row = visible.empty() ? -1 : std::clamp(row, 0, int(visible.size()) - 1);
+    emit q->rowsReset();
+    if (pending != shown)
+        emit q->pendingChanged();
+    emit q->currentRowChanged(q->currentRow());
+    if (pending == Pending::None) {
+        emit q->opened();
+        throw error;
+    }
+    throw TableChangedElsewhere(error.message()
+                                + QStringLiteral(" The record being edited keeps its values and can be saved again."));
 }
 
 void ProjectTable::Impl::revertRecord()
@@ -343,7 +396,11 @@ void ProjectTable::removeCurrentRow()
         throw DataSetError(QString::fromLatin1(kEmptyDataSetMessage));
     const bool wasChanging = d->pending == Pending::Change;
     const int gone = d->row;
-    d->file->markDeleted(d->visible[std::size_t(gone)]);
+    try {
+        d->file->markDeleted(d->visible[std::size_t(gone)]);
+    } catch (const TableChangedElsewhere& e) {
+        d->rereadAfterOutsideChange(e, d->pending);
+    }
     d->visible.erase(d->visible.begin() + gone);
     d->pending = Pending::None;
     d->modified = false;
@@ -378,6 +435,9 @@ void ProjectTable::removeAll()
     };
     try {
         d->file->empty();
+    } catch (const TableChangedElsewhere& e) {
+        // Nothing was removed: the rows are read again instead.
+        d->rereadAfterOutsideChange(e, wasPending ? Pending::Change : Pending::None);
     } catch (...) {
         announce();
         throw;
@@ -429,8 +489,8 @@ void ProjectTable::Impl::bind(const dbf::Header& header, const QString& tablePat
     numericColumns = caches;
 }
 
-// Reads the file once, in pieces: a damaged deletion mark or a value that is not a
-// number refuses the table. Keeps the slots of the visible records and the parsed
+// Reads the file once, in pieces: a damaged deletion mark or a fraction in a whole
+// number column refuses the table; a cell that holds no number reads as no value. Keeps the slots of the visible records and the parsed
 // numbers, which reads then take without going back to the file.
 void ProjectTable::Impl::loadRecords()
 {

@@ -16,6 +16,13 @@
 //   thrown by a slot connected to aboutToSettle(), opened(), submitted() or
 //   rowDeleted() passes to the caller of the operation.
 //
+// - A write that finds the file changed by another program since it was read
+//   (TableChangedElsewhere) writes nothing: the table reads the file again and
+//   shows its rows afresh (rowsReset(); opened() too when no record is pending),
+//   a pending record keeps its values (a changed record that is gone from the
+//   file becomes a new one), and the error goes on, saying so when a record is
+//   pending. A file whose columns changed closes the table with its own error.
+//
 // Errors are thrown as DataSetError, whose message is the one for the user.
 #include "data/data_error.h"
 #include "data/project_columns.h"
@@ -72,7 +79,8 @@ public:
     void setPath(const QString& path);
     // Opens the file at `path` (a table already open is closed first) and binds
     // the eight columns to the file's columns by name; the first row becomes
-    // current. Then opened(). A failed open leaves the table closed, still named.
+    // current. Then opened(). A failed open leaves the table closed, still named;
+    // its message names the file (and the system's reason, or the lack of memory).
     void open(const QString& path);
     // Lets go of the file with every submitted change in it; a pending record is
     // dropped. No opened(), submitted() or rowDeleted().
@@ -152,7 +160,7 @@ public:
 
 signals:
     // The rows the views show. Emitted after the change.
-    void rowsReset();                     // open, close, removeAll
+    void rowsReset();                     // open, close, removeAll, a read after an outside change
     void rowInserted(int row);            // a new record appended (pending)
     void rowRemoved(int row);             // a record deleted, or a new one reverted
     void rowChanged(int row);             // values of a row changed (written, submitted, reverted)
@@ -174,6 +182,6 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// The braced, upper-case GUID text of 16 bytes from /dev/urandom (fallback: the
-// runtime's pseudo-random generator, seeded once from the clock).
+// A new random GUID (version 4, with its variant bits) as braced, upper-case text
+// of 38 characters.
 QString newProjectId();

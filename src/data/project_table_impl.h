@@ -126,6 +126,9 @@ struct ProjectTable::Impl {
     // --- rows ---------------------------------------------------------------------
     void cacheNumbers(int slot, const char* record);
     void submitRecord();
+    void writePendingRecord();
+    // `shown`: the pending kind the listeners last heard of.
+    [[noreturn]] void rereadAfterOutsideChange(const TableChangedElsewhere& error, Pending shown);
     void revertRecord();
     void bind(const dbf::Header& header, const QString& tablePath);
     void loadRecords();

@@ -7,45 +7,7 @@
 
 #include <QDate>
 #include <QFile>
-
-#include <cerrno>
-#include <ctime>
-#include <fcntl.h>
-#include <random>
-#include <unistd.h>
-
-namespace {
-
-// Reads all 16 bytes from the device; false when it cannot be opened or read.
-bool readRandomDevice(const char* path, std::array<std::uint8_t, 16>& bytes)
-{
-    int fd = -1;
-    do {
-        fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return false;
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += std::size_t(n);
-    }
-    ::close(fd);
-    return got == bytes.size();
-}
-
-// The fallback generator, seeded from the clock (whole seconds) on first use.
-std::uint8_t fallbackRandomByte()
-{
-    static std::mt19937 generator(static_cast<std::mt19937::result_type>(std::time(nullptr)));
-    return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(generator));
-}
-
-} // namespace
+#include <QUuid>
 
 std::vector<dbf::Column> projectTableColumns()
 {
@@ -74,38 +36,8 @@ void createProjectTableFile(const QString& path)
     createTableFile(path, projectTableColumns());
 }
 
-QString guidText(const std::array<std::uint8_t, 16>& b)
-{
-    auto hex = [](std::uint8_t v) { return QStringLiteral("%1").arg(int(v), 2, 16, QLatin1Char('0')); };
-    QString text = QStringLiteral("{");
-    for (int i : {3, 2, 1, 0})
-        text += hex(b[std::size_t(i)]);
-    text += QLatin1Char('-');
-    for (int i : {5, 4})
-        text += hex(b[std::size_t(i)]);
-    text += QLatin1Char('-');
-    for (int i : {7, 6})
-        text += hex(b[std::size_t(i)]);
-    text += QLatin1Char('-');
-    for (int i : {8, 9})
-        text += hex(b[std::size_t(i)]);
-    text += QLatin1Char('-');
-    for (int i = 10; i < 16; ++i)
-        text += hex(b[std::size_t(i)]);
-    text += QLatin1Char('}');
-    return text.toUpper();
-}
-
-QString newProjectIdFrom(const char* devicePath)
-{
-    std::array<std::uint8_t, 16> bytes{};
-    if (!readRandomDevice(devicePath, bytes))
-        for (auto& byte : bytes)
-            byte = fallbackRandomByte();
-    return guidText(bytes);
-}
-
 QString newProjectId()
 {
-    return newProjectIdFrom("/dev/urandom");
+    // A version 4 (random) GUID with its variant bits, in braces, 38 characters.
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
 }

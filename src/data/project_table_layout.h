@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <array>
-#include <cstdint>
 #include <vector>
 
 // The seven data columns as the program's tables hold them: PRIORITY N(6,0),
@@ -19,9 +17,3 @@ std::vector<dbf::Column> projectTableColumns();
 // The program itself never creates a table; tests and tools do. Throws DataSetError.
 void createTableFile(const QString& path, std::vector<dbf::Column> columns);
 void createProjectTableFile(const QString& path);
-
-// The identifier text of 16 bytes: {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, the first
-// three groups little-endian, upper-case digits.
-QString guidText(const std::array<std::uint8_t, 16>& bytes);
-// newProjectId with another random device (tests use a missing one for the fallback).
-QString newProjectIdFrom(const char* devicePath);

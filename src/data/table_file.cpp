@@ -51,17 +51,99 @@ TableFile::TableFile(const QString& path, const TableIoFactory& factory)
       m_aside(std::make_unique<RecordWindow>()),
       m_hashes(std::make_unique<ColumnHashes>())
 {
+    readHeader();
+}
+
+void TableFile::readHeader()
+{
     const std::int64_t size = m_io->size();
     std::vector<char> head(std::size_t(std::min<std::int64_t>(size, 65536)));
     m_io->readAt(0, head.data(), std::int64_t(head.size()));
-    m_header = dbf::parseHeader(head.data(), std::int64_t(head.size()), size, path);
-    m_diskCount = m_header.recordCount;
-    m_lastDate.assign(head.begin() + dbf::kDateOffset, head.begin() + dbf::kDateOffset + 3);
+    dbf::Header header = dbf::parseHeader(head.data(), std::int64_t(head.size()), size, m_path);
 
     // Whole records present; a larger count in the header (a torn or foreign
     // write) reads what is there.
-    const std::int64_t present = (size - m_header.headerLength) / m_header.recordLength;
-    m_count = int(std::min<std::int64_t>(m_header.recordCount, present));
+    const std::int64_t present = (size - header.headerLength) / header.recordLength;
+    const std::int64_t count = std::min<std::int64_t>(header.recordCount, present);
+    if (count > kMaxRecords)
+        throw DataSetError(QStringLiteral("Table \"%1\" cannot be read: its header declares %2 records, and the program reads tables of at most %3 records")
+                               .arg(m_path)
+                               .arg(header.recordCount)
+                               .arg(kMaxRecords));
+    m_header = std::move(header);
+    m_count = int(count);
+    m_diskCount = m_header.recordCount;
+    m_lastDate.assign(head.begin() + dbf::kDateOffset, head.begin() + dbf::kDateOffset + 3);
+    m_headBytes.assign(head.begin(), head.begin() + m_header.headerLength);
+    m_expectedSize = size;
+}
+
+namespace {
+
+bool sameColumns(const dbf::Header& a, const dbf::Header& b)
+{
+    if (a.headerLength != b.headerLength || a.recordLength != b.recordLength || a.languageDriver != b.languageDriver
+        || a.columns.size() != b.columns.size())
+        return false;
+    for (std::size_t i = 0; i < a.columns.size(); ++i) {
+        const dbf::Column& x = a.columns[i];
+        const dbf::Column& y = b.columns[i];
+        if (x.name != y.name || x.type != y.type || x.width != y.width || x.decimals != y.decimals)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TableFile::reread()
+{
+    const dbf::Header before = m_header;
+    m_walk->clear();
+    m_aside->clear();
+    m_hashes->clear();
+    readHeader();
+    if (!sameColumns(before, m_header))
+        throw DataSetError(QStringLiteral("The columns of table \"%1\" were changed by another program; open the portfolio again to read it")
+                               .arg(m_path));
+}
+
+void TableFile::changedElsewhere() const
+{
+    throw TableChangedElsewhere(QStringLiteral("The table \"%1\" was changed by another program since Quillon read it, "
+                                               "so nothing was written to it. The table has been read again.")
+                                    .arg(m_path));
+}
+
+void TableFile::ensureUnchangedOnDisk()
+{
+    if (m_io->size() != m_expectedSize)
+        changedElsewhere();
+    std::vector<char> head(m_headBytes.size());
+    m_io->readAt(0, head.data(), std::int64_t(head.size()));
+    std::vector<char> expected = m_headBytes;
+    writeU32(expected.data() + dbf::kCountOffset, m_diskCount);
+    std::copy(m_lastDate.begin(), m_lastDate.end(), expected.begin() + dbf::kDateOffset);
+    if (head != expected)
+        changedElsewhere();
+}
+
+void TableFile::ensureRecordUnchanged(int index, const std::vector<char>& onDisk)
+{
+    for (const RecordWindow* window : {m_walk.get(), m_aside.get()}) {
+        const char* held = window->find(index, recordLength());
+        if (held && std::memcmp(held, onDisk.data(), onDisk.size()) != 0)
+            changedElsewhere();
+    }
+}
+
+void TableFile::blankInvalidNumbers(char* record) const
+{
+    for (const dbf::Column& c : m_header.columns) {
+        double value = 0;
+        if ((c.type == 'N' || c.type == 'F') && dbf::parseNumber(record + c.offset, c.width, value) == dbf::NumberParse::Invalid)
+            dbf::clearField(record + c.offset, c.width);
+    }
 }
 
 TableFile::~TableFile()
@@ -116,12 +198,14 @@ void TableFile::readAll(const std::vector<NumberColumn>& columns, int perSlot, d
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 const NumberColumn& c = columns[i];
                 const NumberMemo::Parsed& parsed = memos[i].parse(record + c.offset);
-                if (parsed.result == dbf::NumberParse::Null) {
+                // A cell that holds no number (the overflow mark of dBase, a
+                // stray text) reads as no value, as other dBase readers read it.
+                if (parsed.result != dbf::NumberParse::Value) {
                     values[c.place] = kNoValue;
                     continue;
                 }
-                if (parsed.result == dbf::NumberParse::Invalid || (c.whole && !parsed.wholeInt))
-                    throw DataSetError(QStringLiteral("Record %1 of table \"%2\" holds \"%3\" in column %4, which is not a number")
+                if (c.whole && !parsed.wholeInt)
+                    throw DataSetError(QStringLiteral("Record %1 of table \"%2\" holds \"%3\" in column %4, which is not a whole number")
                                            .arg(slot + 1)
                                            .arg(m_path)
                                            .arg(QString::fromLatin1(record + c.offset, c.width).trimmed())
@@ -236,6 +320,7 @@ void TableFile::writeEndMarkAndCut()
     const char mark = dbf::kEndOfFile;
     m_io->writeAt(endOffset(), &mark, 1);
     m_io->truncate(endOffset() + 1);
+    m_expectedSize = endOffset() + 1;
 }
 
 void TableFile::repairIfNeeded()
@@ -288,9 +373,11 @@ bool TableFile::recoverInterruptedUpdate()
 int TableFile::append(const char* record)
 {
     repairIfNeeded();
+    ensureUnchangedOnDisk();
     writeDate();
     const int length = recordLength();
     std::vector<char> bytes(record, record + length);
+    blankInvalidNumbers(bytes.data());
     bytes.push_back(dbf::kEndOfFile);
     // From the first byte of the record on, a failure (a full disk) puts the old
     // count, length and end mark back.
@@ -305,16 +392,24 @@ int TableFile::append(const char* record)
         m_io->sync();
     });
     m_countToRestore.reset();
-    m_hashes->stored(m_count, record);
-    return m_count++;
+    m_hashes->stored(m_count, bytes.data());
+    const int slot = m_count++;
+    m_expectedSize = endOffset() + 1;
+    return slot;
 }
 
-void TableFile::update(int index, const char* record)
+void TableFile::update(int index, const char* given)
 {
     repairIfNeeded();
+    ensureUnchangedOnDisk();
+    std::vector<char> onDisk = readRecord(index);
+    ensureRecordUnchanged(index, onDisk);
     writeDate();
     const int length = recordLength();
-    m_slotToRestore = SlotToRestore{index, readRecord(index)};
+    std::vector<char> bytes(given, given + length);
+    blankInvalidNumbers(bytes.data());
+    const char* record = bytes.data();
+    m_slotToRestore = SlotToRestore{index, std::move(onDisk)};
 
     std::vector<char> journal(std::size_t(1 + kJournalFixed + length));
     char* j = journal.data() + 1;
@@ -341,9 +436,12 @@ void TableFile::update(int index, const char* record)
 void TableFile::markDeleted(int index)
 {
     repairIfNeeded();
+    ensureUnchangedOnDisk();
+    std::vector<char> onDisk = readRecord(index);
+    ensureRecordUnchanged(index, onDisk);
     writeDate();
     const int length = recordLength();
-    m_slotToRestore = SlotToRestore{index, readRecord(index)};
+    m_slotToRestore = SlotToRestore{index, std::move(onDisk)};
     const char mark = dbf::kDeletedMark;
     putBackOnFailure([&] {
         m_io->writeAt(slotOffset(index), &mark, 1);
@@ -357,8 +455,10 @@ void TableFile::markDeleted(int index)
 void TableFile::empty()
 {
     repairIfNeeded();
+    ensureUnchangedOnDisk();
     writeDate();
     m_io->truncate(m_header.headerLength);
+    m_expectedSize = m_header.headerLength;
     // From here on the file holds no record, whatever its count says.
     m_count = 0;
     m_walk->clear();

@@ -16,6 +16,14 @@
 // - Delete: one byte, the deletion mark.
 // - Emptying: the file is cut back to the end of its header first (no record is
 //   present, so any count reads as 0), then the count is set to 0.
+// Before each write the header and the file's size are read again, and an update
+// or delete compares the record on disk with the copy read before: a file that
+// another program changed since is not written over (TableChangedElsewhere), and
+// reread() takes its new state. While the table is open its file is locked (see
+// openTableFileIo), which keeps other Quillon windows out; other dBase programs
+// may not lock.
+// A numeric cell that holds no number (dBase's overflow mark "****", "1.2.3")
+// reads as no value, and a write of its record stores it as no value.
 // After a failed write the file may hold a half-done step; the next write (or
 // close) first puts the old state back. Until then reads see the old state: the
 // old bytes of the record being written are kept and read in place of the file's,
@@ -77,8 +85,9 @@ public:
     // Reads every slot once, in file order: `live` gets the slots that are not
     // marked deleted, and `numbers` (slotCount() rows of `perSlot`) the parsed
     // columns, NaN for no value and for every column of a deleted slot. Recent
-    // field texts are remembered, since the same few recur. Throws DataSetError
-    // for a damaged deletion mark or a value that is not a number.
+    // field texts are remembered, since the same few recur. A cell that holds no
+    // number reads as no value. Throws DataSetError for a damaged deletion mark
+    // or a fraction (or a number beyond int) in a `whole` column.
     void readAll(const std::vector<NumberColumn>& columns, int perSlot, double* numbers, std::vector<int>& live);
 
     // The first of `slots` (in their order) whose text column at `offset`/`width`
@@ -91,14 +100,37 @@ public:
     // true when a record was rewritten.
     bool recoverInterruptedUpdate();
 
+    // Reads the header again after TableChangedElsewhere: the records present,
+    // the count and the date as the file now has them; every window is dropped.
+    // Throws DataSetError, naming the file, when the file is no table any more or
+    // its columns changed.
+    void reread();
+
+    // The most records a table may hold: a header (or a sparse file) claiming
+    // more is refused at open with a message naming the file, before anything is
+    // allocated for them.
+    static constexpr std::int64_t kMaxRecords = 20'000'000;
+
     // The durable operations; each throws DataSetError on a failed write, after
-    // which the records read as before it.
+    // which the records read as before it, and TableChangedElsewhere, writing
+    // nothing, when another program changed the file since it was read.
     int append(const char* record);        // returns the new slot
     void update(int index, const char* record);
     void markDeleted(int index);
     void empty();
 
 private:
+    // Reads and checks the header; sets everything that follows from it.
+    void readHeader();
+    // Throws TableChangedElsewhere when the file's header or size is not as this
+    // table last read or wrote it.
+    void ensureUnchangedOnDisk();
+    // The same for a record about to be rewritten (its bytes as read from the
+    // file), compared with a copy that a window holds, if any.
+    void ensureRecordUnchanged(int index, const std::vector<char>& onDisk);
+    [[noreturn]] void changedElsewhere() const;
+    // Stores a numeric cell that holds no number as no value (blanks).
+    void blankInvalidNumbers(char* record) const;
     std::int64_t slotOffset(int index) const;
     std::int64_t endOffset() const { return slotOffset(m_count); }
     void repairIfNeeded();
@@ -121,6 +153,8 @@ private:
     int m_count = 0;                 // slots of the table
     std::uint32_t m_diskCount = 0;   // the count as last written to the header
     std::vector<char> m_lastDate;    // the header's date bytes as last written
+    std::vector<char> m_headBytes;   // the header as read (count and date: above)
+    std::int64_t m_expectedSize = 0; // the file's size as last read or written
     std::unique_ptr<RecordWindow> m_walk;
     std::unique_ptr<RecordWindow> m_aside;
     std::unique_ptr<ColumnHashes> m_hashes; // of the text columns searched so far

@@ -1,6 +1,8 @@
 #include "data/table_io.h"
 
 #include "data/data_error.h"
+#include "data/table_lock.h"
+#include "files/file_error.h"
 
 #include <QFile>
 
@@ -20,8 +22,15 @@ QString systemError(int error)
 // The file descriptor of an open table, closed with the object.
 class PosixTableIo final : public TableIo {
 public:
-    PosixTableIo(int fd, QString path) : m_fd(fd), m_path(std::move(path)) {}
-    ~PosixTableIo() override { ::close(m_fd); }
+    PosixTableIo(int fd, const struct stat& st, QString path)
+        : m_fd(fd), m_path(std::move(path)), m_lock(std::make_unique<TableLock>(fd, st, m_path))
+    {
+    }
+    ~PosixTableIo() override
+    {
+        ::close(m_fd);
+        m_lock.reset(); // after the table's own descriptor, which shares the lock
+    }
     PosixTableIo(const PosixTableIo&) = delete;
     PosixTableIo& operator=(const PosixTableIo&) = delete;
 
@@ -85,6 +94,7 @@ private:
 
     int m_fd;
     QString m_path;
+    std::unique_ptr<TableLock> m_lock;
 };
 
 } // namespace
@@ -97,11 +107,43 @@ std::unique_ptr<TableIo> openTableFileIo(const QString& path)
         fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        throw DataSetError(QStringLiteral("Unable to open file \"%1\"").arg(path));
+        throw DataSetError(files::unableToOpenMessage(path, files::systemErrorText(errno)));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
-        throw DataSetError(QStringLiteral("Unable to open file \"%1\"").arg(path));
+        throw DataSetError(files::unableToOpenMessage(path, files::systemErrorText(error)));
     }
-    return std::make_unique<PosixTableIo>(fd, path);
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw DataSetError(files::unableToOpenMessage(path, QStringLiteral("not a regular file")));
+    }
+    try {
+        return std::make_unique<PosixTableIo>(fd, st, path);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
+QString tableInUseMessage(const QString& path)
+{
+    return files::unableToOpenMessage(
+        path, QStringLiteral("the table is open in another program (perhaps another Quillon window); close it there first"));
+}
+
+void checkTableNotInUse(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    int fd = -1;
+    do {
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return; // the open itself says what is wrong
+    struct stat st {};
+    const bool held = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && TableLock::heldByAnotherProcess(fd, st);
+    ::close(fd); // releases the probe's own lock
+    if (held)
+        throw DataSetError(tableInUseMessage(path));
 }

@@ -21,9 +21,21 @@ public:
     virtual void truncate(std::int64_t size) = 0;
 };
 
-// Opens a table file for reading and writing; never creates one. A missing or
-// unreadable file throws DataSetError("Unable to open file \"<path>\"").
+// Opens a table file for reading and writing; never creates one. A file that
+// cannot be opened throws DataSetError("Unable to open file \"<path>\": <reason>"),
+// the reason being the system's ("Permission denied", "Is a directory"...).
+// The file stays locked (see TableLock) until the object goes: a table that
+// another process holds is refused with tableInUseMessage(path), and nothing is
+// read or written.
 std::unique_ptr<TableIo> openTableFileIo(const QString& path);
 
-// How a dataset opens its file; the default is openTableFileIo.
+// The message of a table that another program holds open.
+QString tableInUseMessage(const QString& path);
+
+// Throws DataSetError(tableInUseMessage(path)) when another process holds the
+// table at `path`, so a caller can refuse before it changes anything. Any other
+// problem (no file, no access) is left to the open that follows.
+void checkTableNotInUse(const QString& path);
+
+// How a table opens its file; the default is openTableFileIo.
 using TableIoFactory = std::function<std::unique_ptr<TableIo>(const QString& path)>;

@@ -1,6 +1,7 @@
 #include "portfolio/portfolio_file.h"
 
 #include "data/project_table.h"
+#include "data/table_io.h"
 #include "files/file_error.h"
 #include "files/file_queries.h"
 #include "files/file_replacement.h"
@@ -72,6 +73,8 @@ bool loadPortfolio(ProjectTable& table, PortfolioState& state, const QString& pa
     const QString tablePath = tablePathOf(path);
     if (!files::pathExists(tablePath))
         return false;
+    // A table that another program holds open is refused before anything changes.
+    checkTableNotInUse(tablePath);
 
     state.settings = readPortfolioFile(path);
     table.close();
@@ -111,6 +114,9 @@ void savePortfolio(ProjectTable& table, const QString& path, const PortfolioSett
         // No table is open (the start-up load was refused): there is nothing to copy.
         // The portfolio continues on the table beside it when there is one, so a
         // start without a default table still saves, and closes, at the first try.
+        // A table that another program holds open is that program's portfolio:
+        // its settings are not written over either.
+        checkTableNotInUse(target);
         staged.commit();
         table.setPath(target);
         if (files::pathExists(target))
@@ -118,7 +124,9 @@ void savePortfolio(ProjectTable& table, const QString& path, const PortfolioSett
     } else {
         // The portfolio has a new path and its table moves with it: the table is in
         // place before the portfolio file that names it, so that no interruption
-        // leaves a portfolio file without its table.
+        // leaves a portfolio file without its table. A table that another program
+        // holds open there is not replaced under it.
+        checkTableNotInUse(target);
         table.close();
         try {
             copyTable(current, target, steps);

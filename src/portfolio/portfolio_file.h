@@ -34,9 +34,10 @@ QString tablePathOf(const QString& portfolioPath);
 PortfolioSettings readPortfolioFile(const QString& path);
 
 // Loads the portfolio file at `path` into `state` and opens its table (whose
-// after-open handler runs the recalculation with the new settings). Returns false
+// opened() signal runs the recalculation with the new settings). Returns false
 // when the table file is missing (the caller says "File <table path> not exists");
-// nothing changes then. Other failures throw (std::runtime_error with the
+// nothing changes then, nor when another program holds the table open (that
+// throws tableInUseMessage). Other failures throw (std::runtime_error with the
 // user-facing message); once the table is closed for the new one, `state` already
 // holds the new portfolio.
 bool loadPortfolio(ProjectTable& table, PortfolioState& state, const QString& path);
@@ -48,6 +49,7 @@ bool loadPortfolio(ProjectTable& table, PortfolioState& state, const QString& pa
 // opened. A failure at any step throws and leaves every file in place as it was,
 // or the new table without its portfolio file, never a portfolio file without its
 // table; the table that was open stays open. A text that the reader would refuse
-// as too large is not written.
+// as too large is not written, nor is anything when another program holds the
+// table at the new path open (tableInUseMessage).
 void savePortfolio(ProjectTable& table, const QString& path, const PortfolioSettings& settings, SaveSteps& steps);
 void savePortfolio(ProjectTable& table, const QString& path, const PortfolioSettings& settings);

@@ -5,6 +5,7 @@
 
 #include "controller/project_table_model.h"
 #include "controller/record_selection_model.h"
+#include "data/outside_writer.h"
 #include "data/project_table.h"
 #include "plan/project_list_columns.h"
 
@@ -180,6 +181,65 @@ TEST_F(ListModel, EditTextsWaitInTheModelUntilTheRecordSettles)
     EXPECT_EQ(cell(1, 0), "Low");
     EXPECT_EQ(table().record(1).text(ProjectColumn::Title), "Beta"); // its text was dropped
     EXPECT_EQ(table().record(1).number(ProjectColumn::Hours), 2.5);
+}
+
+TEST_F(ListModel, AfterATableChangedElsewhereIsReadAgainTheListShowsItAndKeepsTheTypedTexts)
+{
+    // Texts typed into row 1; meanwhile another program appends a record.
+    table().setCurrentRow(1);
+    ASSERT_TRUE(model().setData(model().index(1, 1), "Beta 2", Qt::EditRole));
+    outside_writer::appendRecord(path("work.dbf"), "Outside");
+    recalculations->clear();
+
+    EXPECT_THROW(controller->settleRecord(true), TableChangedElsewhere);
+    EXPECT_EQ(recalculations->count(), 0); // it would settle the pending record
+    EXPECT_EQ(table().pending(), ProjectTable::Pending::Change);
+    ASSERT_EQ(table().rowCount(), 5);
+    EXPECT_EQ(model().rowCount(), 5);
+    EXPECT_EQ(cell(4, 1), "Outside");
+    EXPECT_EQ(cell(1, 1), "Beta 2");
+    EXPECT_TRUE(model().isEdited(1));
+    EXPECT_EQ(marker(1), ProjectTableModel::editMarker());
+    EXPECT_EQ(selection().currentIndex().row(), 1);
+    for (const QModelIndex& index : selected())
+        EXPECT_EQ(index.row(), 1);
+
+    // Saved again, the typed text is stored and the list shows it.
+    controller->settleRecord(true);
+    EXPECT_EQ(recalculations->count(), 1);
+    EXPECT_FALSE(model().hasEdits());
+    EXPECT_EQ(table().record(1).text(ProjectColumn::Title), "Beta 2");
+    EXPECT_EQ(cell(1, 1), "Beta 2");
+    EXPECT_EQ(table().currentRow(), 4); // the recalculation ends on the last row
+    EXPECT_EQ(marker(4), ProjectTableModel::browseMarker());
+    EXPECT_EQ(selection().currentIndex().row(), 4);
+}
+
+TEST_F(ListModel, ARecordChangedHereAndDeletedElsewhereBecomesTheNewLastRow)
+{
+    table().setCurrentRow(0);
+    ASSERT_TRUE(model().setData(model().index(0, 1), "Mine", Qt::EditRole));
+    {
+        // Another program deletes Alpha: the deletion mark of its first record.
+        QByteArray bytes = testing_support::readFileBytes(path("work.dbf"));
+        bytes[little_endian::readU16(bytes.constData() + 8)] = dbf::kDeletedMark;
+        ASSERT_TRUE(testing_support::writeFileBytes(path("work.dbf"), bytes));
+    }
+    EXPECT_THROW(controller->settleRecord(true), TableChangedElsewhere);
+    EXPECT_EQ(table().pending(), ProjectTable::Pending::Insert);
+    ASSERT_EQ(model().rowCount(), 4); // three stored and the new one
+    EXPECT_EQ(table().currentRow(), 3);
+    EXPECT_EQ(cell(0, 1), "Beta");
+    EXPECT_EQ(cell(3, 1), "Mine");
+    EXPECT_EQ(marker(3), ProjectTableModel::insertMarker());
+    EXPECT_EQ(marker(0), QString());
+    EXPECT_EQ(selection().currentIndex().row(), 3);
+
+    // Dropped, the list is the three stored ones.
+    controller->settleRecord(false);
+    EXPECT_EQ(model().rowCount(), 3);
+    EXPECT_FALSE(model().hasEdits());
+    EXPECT_EQ(selection().currentIndex().row(), table().currentRow());
 }
 
 TEST_F(ListModel, OneChangeOfARowChangesThatRowOnly)

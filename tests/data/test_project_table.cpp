@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::readFileBytes;
 
@@ -84,11 +88,39 @@ TEST_F(ProjectTableTest, OpenOfAMissingFileFailsClosedWithoutEvent)
 {
     const QString missing = dir.filePath(QStringLiteral("none.dbf"));
     const EventCounts events(*table);
-    EXPECT_EQ(errorOf([&] { table->open(missing); }), QStringLiteral("Unable to open file \"%1\"").arg(missing));
+    EXPECT_EQ(errorOf([&] { table->open(missing); }), QStringLiteral("Unable to open file \"%1\": No such file or directory").arg(missing));
     EXPECT_FALSE(table->isOpen());
     EXPECT_EQ(table->path(), missing); // still named
     EXPECT_EQ(events.opened, 0);
     EXPECT_FALSE(QFile::exists(missing)); // never created
+}
+
+TEST_F(ProjectTableTest, AFileThatCannotBeOpenedIsRefusedWithTheSystemsReason)
+{
+    const QString folder = dir.filePath(QStringLiteral("folder.dbf"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.dbf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString locked = dir.filePath(QStringLiteral("locked.dbf"));
+    ASSERT_TRUE(QFile::copy(path, locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner));
+    struct Case {
+        QString path;
+        QString reason;
+    };
+    std::vector<Case> cases{
+        {folder, QStringLiteral("Is a directory")},
+        {path + QStringLiteral("/table.dbf"), QStringLiteral("Not a directory")},
+        {fifo, QStringLiteral("not a regular file")},
+    };
+    // The superuser opens a read-only file all the same.
+    if (::geteuid() != 0)
+        cases.push_back({locked, QStringLiteral("Permission denied")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(errorOf([&] { table->open(c.path); }), QStringLiteral("Unable to open file \"%1\": %2").arg(c.path, c.reason));
+        EXPECT_FALSE(table->isOpen());
+    }
 }
 
 TEST_F(ProjectTableTest, ClosedTableRefusesOperationsWithTheInactiveMessage)
@@ -395,30 +427,23 @@ TEST_F(ProjectTableTest, ANewRecordWhoseDefaultsDoNotFitIsNotAdded)
     EXPECT_EQ(table->currentRow(), -1);
 }
 
-TEST(ProjectId, HasTheBracedUpperCaseGuidForm)
+TEST(ProjectId, IsARandomGuidInBracedUpperCaseForm)
 {
+    // Version 4 in the third group's first digit; the variant (binary 10) in the
+    // fourth group's first digit: 8, 9, A or B.
     const QRegularExpression form(QStringLiteral(
-        "^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+        "^\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}$"));
     QSet<QString> seen;
     for (int i = 0; i < 200; ++i) {
         const QString id = newProjectId();
         ASSERT_EQ(id.size(), 38);
         EXPECT_TRUE(form.match(id).hasMatch()) << id.toStdString();
+        const QUuid uuid(id);
+        EXPECT_EQ(uuid.version(), QUuid::Random) << id.toStdString();
+        EXPECT_EQ(uuid.variant(), QUuid::DCE) << id.toStdString();
         seen.insert(id);
     }
     EXPECT_EQ(seen.size(), 200);
-    const QString fallback = newProjectIdFrom("/nonexistent/random-device");
-    EXPECT_TRUE(form.match(fallback).hasMatch());
-    EXPECT_NE(fallback, newProjectIdFrom("/nonexistent/random-device"));
-}
-
-TEST(ProjectId, ReadsTheFirstThreeGroupsLittleEndian)
-{
-    std::array<std::uint8_t, 16> bytes{};
-    for (int i = 0; i < 16; ++i)
-        bytes[std::size_t(i)] = std::uint8_t(i * 16 + i); // 00 11 22 ... FF
-    bytes[0] = 0x0a;
-    EXPECT_EQ(guidText(bytes), QStringLiteral("{3322110A-5544-7766-8899-AABBCCDDEEFF}"));
 }
 
 TEST_F(ProjectTableTest, TwoAppendsGiveTwoIdentifiers)

@@ -5,6 +5,7 @@
 #include "common/test_support.h"
 #include "data/dbf_format.h"
 #include "data/little_endian.h"
+#include "data/table_file.h"
 #include "table_builder.h"
 
 #include <QDate>
@@ -89,9 +90,7 @@ TEST_F(TableFilesTest, DamagedFilesAreRefusedAtOpenAndLeftUntouched)
         {"column without name", [&] { QByteArray b = valid; b[32] = 0; return b; }, "no name"},
         {"control character in a name", [&] { QByteArray b = valid; b[33] = char(1); return b; }, "invalid characters"},
         {"duplicate column", [&] { QByteArray b = valid; b.replace(32 + 32 * 2, 5, "TITLE"); return b; }, "twice"},
-        {"number that is no number", [&] { QByteArray b = valid; b.replace(kHeaderLength + kRecordLength + 1, 6, "  abc "); return b; }, "not a number"},
-        {"overflow stars", [&] { QByteArray b = valid; b.replace(kHeaderLength + kRecordLength - 20, 20, QByteArray(20, '*')); return b; }, "not a number"},
-        {"fraction in an integer column", [&] { QByteArray b = valid; b.replace(kHeaderLength + 1, 6, "   1.5"); return b; }, "not a number"},
+        {"fraction in an integer column", [&] { QByteArray b = valid; b.replace(kHeaderLength + 1, 6, "   1.5"); return b; }, "not a whole number"},
         {"bad deletion mark", [&] { QByteArray b = valid; b[kHeaderLength + kRecordLength] = 'X'; return b; }, "damaged"},
         {"garbage body", [&] { QByteArray b = valid; for (int i = kHeaderLength; i < b.size(); ++i) b[i] = char(i * 7); return b; }, ""},
     };
@@ -166,6 +165,104 @@ TEST_F(TableFilesTest, ACountBeyondTheRecordsPresentReadsWhatIsThere)
     EXPECT_EQ(table->openWarning(), QString()); // the append wrote the true count
     table->close();
     EXPECT_EQ(table->openWarning(), QString());
+}
+
+TEST_F(TableFilesTest, AHeaderClaimingMoreRecordsThanTheProgramReadsIsRefusedByName)
+{
+    // The records present (here a sparse file, holes where records would be) are
+    // what is allocated for: more than the program reads is refused before that.
+    // Just past the bound; a billion (memory for their numbers alone: 32 GB);
+    // three billion (past the range of int).
+    const std::uint32_t claims[] = {std::uint32_t(TableFile::kMaxRecords + 1), 1'000'000'000u, 3'000'000'000u};
+    for (const std::uint32_t claimed : claims) {
+        SCOPED_TRACE(claimed);
+        QByteArray bytes = validTable();
+        setU32(bytes, 4, claimed);
+        table->close();
+        ASSERT_TRUE(writeFileBytes(path, bytes));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.resize(kHeaderLength + std::int64_t(claimed) * kRecordLength + 1));
+        }
+        const QByteArray head = readFileBytes(path).left(kHeaderLength);
+        QString error;
+        try {
+            open();
+        } catch (const DataSetError& e) {
+            error = e.message();
+        }
+        EXPECT_EQ(error, QStringLiteral("Table \"%1\" cannot be read: its header declares %2 records, and the program reads tables of at most %3 records")
+                             .arg(path)
+                             .arg(claimed)
+                             .arg(TableFile::kMaxRecords));
+        EXPECT_FALSE(table->isOpen());
+        EXPECT_EQ(readFileBytes(path).left(kHeaderLength), head);
+    }
+    // A claim of billions in a small file reads the records there.
+    QByteArray bytes = validTable();
+    setU32(bytes, 4, 3'000'000'000u);
+    ASSERT_EQ(openBytes(bytes), QString());
+    EXPECT_EQ(table->rowCount(), 3);
+}
+
+TEST_F(TableFilesTest, CellsThatHoldNoNumberReadAsEmptyAndAChangeWritesThemValid)
+{
+    // dBase's overflow mark and stray texts, as other dBase readers take them:
+    // no value. The table opens with all its records.
+    TableBuilder b(projectColumns());
+    b.record({"1.2.3", "Alpha", "1", "2", "", "{00000000-0000-0000-0000-000000000001}", "8"});
+    b.record({"2", "Beta", "abc", "3", "", "{00000000-0000-0000-0000-000000000002}", "********************"});
+    b.record({"3", "Gamma", "3", "-", "", "{00000000-0000-0000-0000-000000000003}", "1e999"});
+    const QByteArray bytes = b.bytes();
+    ASSERT_EQ(openBytes(bytes), QString());
+    EXPECT_EQ(walkTitles(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    struct Cell {
+        int row;
+        ProjectColumn column;
+    };
+    for (const Cell c : {Cell{0, ProjectColumn::Priority}, Cell{1, ProjectColumn::Complexity}, Cell{1, ProjectColumn::Hours},
+                         Cell{2, ProjectColumn::Stress}, Cell{2, ProjectColumn::Hours}}) {
+        SCOPED_TRACE(columnName(c.column).toStdString() + " of row " + std::to_string(c.row));
+        table->setCurrentRow(c.row);
+        EXPECT_TRUE(cur().isNull(c.column));
+        EXPECT_EQ(cur().text(c.column), QString());
+        EXPECT_EQ(cur().number(c.column), 0.0);
+        EXPECT_EQ(table->record(c.row).text(c.column), QString());
+    }
+    table->setCurrentRow(0);
+    EXPECT_EQ(cur().text(ProjectColumn::PriorityName), QString());
+    EXPECT_EQ(table->record(0).number(ProjectColumn::Hours), 8.0);
+    EXPECT_EQ(table->record(1).integer(ProjectColumn::Stress), 3);
+
+    // A change of Beta's title writes its two bad cells as no value; the other
+    // records stay byte for byte as they were.
+    table->setCurrentRow(1);
+    table->beginChange();
+    table->setText(ProjectColumn::Title, QStringLiteral("Beta 2"));
+    table->submit();
+    const QByteArray after = readFileBytes(path);
+    const int beta = kHeaderLength + kRecordLength;
+    EXPECT_EQ(after.mid(beta + 1 + 6 + 100, 6), QByteArray(6, ' '));         // COMPL
+    EXPECT_EQ(after.mid(beta + kRecordLength - 20, 20), QByteArray(20, ' ')); // HOURS
+    EXPECT_EQ(after.mid(beta + 1, 6), QByteArray("     2"));
+    EXPECT_EQ(after.mid(kHeaderLength, kRecordLength), bytes.mid(kHeaderLength, kRecordLength));
+    EXPECT_EQ(after.mid(beta + kRecordLength, kRecordLength), bytes.mid(beta + kRecordLength, kRecordLength));
+    table->close();
+    open();
+    table->setCurrentRow(1);
+    EXPECT_EQ(cur().text(ProjectColumn::Title), QStringLiteral("Beta 2"));
+    EXPECT_TRUE(cur().isNull(ProjectColumn::Hours));
+
+    // A value typed into such a cell is stored as typed.
+    table->setCurrentRow(2);
+    table->beginChange();
+    table->setNumber(ProjectColumn::Hours, 4.5);
+    table->submit();
+    table->close();
+    open();
+    EXPECT_EQ(table->record(2).number(ProjectColumn::Hours), 4.5);
+    EXPECT_EQ(table->record(2).text(ProjectColumn::Stress), QString());
+    EXPECT_EQ(readFileBytes(path).mid(kHeaderLength + 2 * kRecordLength + 1 + 6 + 100 + 6, 6), QByteArray(6, ' '));
 }
 
 TEST_F(TableFilesTest, CountBelowTheRecordsPresentAndBytesAfterTheEndAreIgnored)

@@ -5,6 +5,7 @@
 #include "common/test_support.h"
 #include "data/project_table.h"
 #include "data/project_table_layout.h"
+#include "data/table_io.h"
 #include "files/file_error.h"
 #include "files/file_replacement.h"
 #include "files/regular_file.h"
@@ -24,6 +25,8 @@
 #include <functional>
 #include <cerrno>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,6 +151,113 @@ TEST_F(PortfolioFileTest, LoadWithoutItsTableChangesNothing)
     save();
     EXPECT_TRUE(readFileBytes(first).contains("Title=First\n"));
     EXPECT_EQ(readFileBytes(other), QByteArray("[Portfolio]\nTitle=Other\nPeriod=9\n"));
+}
+
+namespace {
+
+// Another process that holds a table open, as another Quillon window does: it
+// takes the table's lock and keeps it until the object goes.
+class OtherProcessHoldingTable {
+public:
+    explicit OtherProcessHoldingTable(const QString& tablePath)
+    {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(m_release), 0);
+        m_child = ::fork();
+        if (m_child == 0) {
+            // Only the two pipe ends stay: a copy of the test's table descriptors
+            // would keep the test's own lock alive here after the test closed them.
+            for (int fd = 3; fd < 1024; ++fd)
+                if (fd != ready[1] && fd != m_release[0])
+                    ::close(fd);
+            const int fd = ::open(QFile::encodeName(tablePath).constData(), O_RDWR);
+            const bool locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            const char answer = locked ? 'y' : 'n';
+            (void)!::write(ready[1], &answer, 1);
+            char byte = 0;
+            (void)!::read(m_release[0], &byte, 1); // until the test lets go
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(m_release[0]);
+        char answer = 0;
+        EXPECT_EQ(::read(ready[0], &answer, 1), 1);
+        EXPECT_EQ(answer, 'y');
+        ::close(ready[0]);
+    }
+    ~OtherProcessHoldingTable()
+    {
+        ::close(m_release[1]);
+        int status = 0;
+        ::waitpid(m_child, &status, 0);
+    }
+    OtherProcessHoldingTable(const OtherProcessHoldingTable&) = delete;
+    OtherProcessHoldingTable& operator=(const OtherProcessHoldingTable&) = delete;
+
+private:
+    pid_t m_child = -1;
+    int m_release[2] = {-1, -1};
+};
+
+} // namespace
+
+TEST_F(PortfolioFileTest, LoadOfATableOpenInAnotherProgramIsRefusedAndChangesNothing)
+{
+    const QString first = makePortfolio("first.prt", "[Portfolio]\nTitle=First\nPeriod=60\nView=1\n");
+    ASSERT_TRUE(loadPortfolio(table, state, first));
+    const QString other = makePortfolio("other.prt", "[Portfolio]\nTitle=Other\nPeriod=9\nView=2\n");
+    const QByteArray otherTable = readFileBytes(path("other.dbf"));
+    {
+        OtherProcessHoldingTable holder(path("other.dbf"));
+        try {
+            loadPortfolio(table, state, other);
+            ADD_FAILURE() << "the load went through";
+        } catch (const DataSetError& e) {
+            EXPECT_EQ(e.message(), tableInUseMessage(path("other.dbf")));
+        }
+        EXPECT_EQ(state.settings.title.text(), QStringLiteral("First"));
+        EXPECT_EQ(state.settings.period, 60);
+        EXPECT_EQ(state.settings.listPosition, ProjectListPosition::Window);
+        EXPECT_EQ(state.fileName, first); // the caption's name
+        EXPECT_TRUE(table.isOpen());
+        EXPECT_EQ(table.path(), path("first.dbf"));
+        EXPECT_EQ(opens, 1);
+        EXPECT_EQ(readFileBytes(path("other.dbf")), otherTable);
+
+        // Nor does a save as put a copy in place of that table.
+        EXPECT_THROW(savePortfolio(table, other, state.settings), DataSetError);
+        EXPECT_EQ(readFileBytes(path("other.dbf")), otherTable);
+        EXPECT_TRUE(readFileBytes(other).contains("Title=Other"));
+        EXPECT_TRUE(table.isOpen());
+        EXPECT_EQ(table.path(), path("first.dbf"));
+
+        // The portfolio that is open here loads again.
+        EXPECT_TRUE(loadPortfolio(table, state, first));
+    }
+    // Once the other program has let go, the load goes through.
+    EXPECT_TRUE(loadPortfolio(table, state, other));
+    EXPECT_EQ(state.settings.title.text(), QStringLiteral("Other"));
+    EXPECT_EQ(table.path(), path("other.dbf"));
+}
+
+TEST_F(PortfolioFileTest, AStartRefusedForAHeldTableSavesNothingOverThatPortfolio)
+{
+    // As at a start whose load was refused: the path set, no table open.
+    const QString other = makePortfolio("other.prt", "[Portfolio]\nTitle=Other\nPeriod=9\n");
+    const QByteArray settings = readFileBytes(other);
+    OtherProcessHoldingTable holder(path("other.dbf"));
+    state.fileName = other;
+    EXPECT_THROW(loadPortfolio(table, state, other), DataSetError);
+    EXPECT_FALSE(table.isOpen());
+    try {
+        save();
+        ADD_FAILURE() << "the save went through";
+    } catch (const DataSetError& e) {
+        EXPECT_EQ(e.message(), tableInUseMessage(path("other.dbf")));
+    }
+    EXPECT_EQ(readFileBytes(other), settings);
+    EXPECT_FALSE(table.isOpen());
 }
 
 TEST_F(PortfolioFileTest, LoadWithoutPortfolioFileGivesTheDefaults)

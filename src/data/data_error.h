@@ -1,7 +1,7 @@
 #pragma once
 // The error of the table and its file layers: a std::runtime_error whose what()
 // is the user-facing message (UTF-8). It sits at the bottom of the data layer so
-// that the file format, the file access and the dataset all throw the same type
+// that the file format, the file access and the project table all throw the same type
 // without including one another.
 #include <QString>
 

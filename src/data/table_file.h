@@ -61,8 +61,9 @@ public:
     std::uint32_t declaredCount() const { return m_header.recordCount; }
 
     // The record in a slot (0 <= slot < slotCount()). The walk window serves the
-    // current record of a dataset, the aside window the reads beside it (grid
-    // cells, searches), so that neither pushes the other's records out. The
+    // record that an edit starts from, the aside window the reads by row (list
+    // cells, passes over the rows, searches), so that neither pushes the other's
+    // records out. The
     // pointer stays valid until the next read through the same window; writes
     // keep the records a window holds up to date. Throws DataSetError when the
     // file cannot be read.

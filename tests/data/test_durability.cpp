@@ -195,7 +195,7 @@ protected:
     }
 
     // Runs the operation on a fresh copy of the base table through the plan's layer.
-    // Returns the dataset still open (for the transient mode) or null.
+    // Returns the table still open (for the transient mode) or null.
     std::unique_ptr<ProjectTable> run(Operation op, FaultPlan& plan, bool& failed)
     {
         EXPECT_TRUE(writeFileBytes(path, base));

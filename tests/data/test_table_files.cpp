@@ -1,5 +1,5 @@
 // Table files that other programs wrote, damaged ones, and the column kinds that
-// the dataset accepts.
+// the project table accepts.
 #include "data_fixture.h"
 
 #include "common/test_support.h"

@@ -18,6 +18,18 @@ inline void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
+// The message of the DataSetError that `action` throws, or "" when none.
+template <typename F>
+QString errorOf(F&& action)
+{
+    try {
+        action();
+    } catch (const DataSetError& e) {
+        return e.message();
+    }
+    return {};
+}
+
 class ProjectTableTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -20,18 +20,6 @@ namespace {
 
 const QString kInactive = QString::fromLatin1(kInactiveDataSetMessage);
 
-// The message of the DataSetError that `action` throws, or "" when none.
-template <typename F>
-QString errorOf(F&& action)
-{
-    try {
-        action();
-    } catch (const DataSetError& e) {
-        return e.message();
-    }
-    return {};
-}
-
 std::uint32_t headerCount(const QByteArray& bytes)
 {
     return little_endian::readU32(bytes.constData() + dbf::kCountOffset);

@@ -18,17 +18,6 @@ namespace {
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
 
-// The message of the DataSetError that `action` throws, or "" when none.
-template <typename F>
-QString errorOf(F&& action)
-{
-    try {
-        action();
-    } catch (const DataSetError& e) {
-        return e.message();
-    }
-    return {};
-}
 constexpr int kModuleMissing = 77;
 
 // The second program: tests/data/table_holder.cpp, started on the table.

@@ -29,7 +29,11 @@ int endSecondStart(SingleInstance::Claim claim, const QString& folder)
         ? QStringLiteral("Quillon is already open on %1; its window is now in front.").arg(folder)
         : QStringLiteral("Quillon is already open on %1 but did not answer; this start ends.").arg(folder);
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    return claim == SingleInstance::Claim::FrontRaised ? 0 : 1;
+    if (claim == SingleInstance::Claim::FrontRaised)
+        return 0;
+    // No window came to the front: a start from the desktop must say why in a box.
+    QMessageBox::warning(nullptr, QStringLiteral("Quillon"), text);
+    return 1;
 }
 
 void bringToFront(QWidget* window)

@@ -1,6 +1,7 @@
 // A second start on the folder asks the running program to bring its main window
 // to the front: shown, restored, raised and active, with an open modal window of
 // the program still in front of it.
+#include "modal_answers.h"
 #include "prompt_guards.h"
 #include "test_startup_support.h"
 
@@ -62,4 +63,13 @@ TEST_F(StartupTest, BringingToFrontKeepsAnOpenModalWindowInFront)
     modal.exec();
     EXPECT_TRUE(modalActive);
     EXPECT_FALSE(window.isMinimized());
+}
+
+// A start from the desktop has no terminal: when the running program does not
+// answer, the start ends with a box that says so, not silently.
+TEST(SecondStart, ThatGetsNoAnswerSaysSoInABoxAndFails)
+{
+    MessageBoxAnswerer answers;
+    EXPECT_EQ(endSecondStart(SingleInstance::Claim::HeldBusy, QStringLiteral("/folder/")), 1);
+    EXPECT_EQ(answers.texts, QStringList{"Quillon is already open on /folder/ but did not answer; this start ends."});
 }

@@ -7,17 +7,11 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // The file descriptor of an open table, closed with the object.
 class PosixTableIo final : public TableIo {
@@ -89,7 +83,7 @@ private:
     {
         const int error = errno;
         throw DataSetError(QStringLiteral("Unable to %1 file \"%2\": %3")
-                               .arg(QLatin1String(what), m_path, systemError(error)));
+                               .arg(QLatin1String(what), m_path, files::systemErrorText(error)));
     }
 
     int m_fd;

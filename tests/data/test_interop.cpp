@@ -6,13 +6,13 @@
 #include "common/test_support.h"
 #include "data/dbf_format.h"
 #include "disk_full_io.h"
+#include "python_dbf.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QProcess>
 
 #include <cmath>
 #include <cstdint>
@@ -22,53 +22,22 @@ using testing_support::sourcePath;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
-constexpr int kModuleMissing = 77;
-
 // Reads the table with dbfread; every record as an array of the seven columns in
 // file order (null for a column without value). Deleted records are skipped, as
 // dbfread does by default.
 const char* const kDbfreadScript = R"(
-import json, sys
-try:
-    import dbfread
-except ImportError:
-    sys.exit(77)
+import json
 rows = []
 for record in dbfread.DBF(sys.argv[1], encoding='utf-8', char_decode_errors='strict'):
     rows.append([record[n] for n in ('PRIORITY', 'TITLE', 'COMPL', 'STRESS', 'NOTES', 'ID', 'HOURS')])
 sys.stdout.write(json.dumps(rows, ensure_ascii=False))
 )";
 
-// Runs the reader. Python and the module are part of the build's dependencies
-// (scripts/install_deps.sh), so their absence fails the test instead of skipping
-// it: a skipped check would pass unnoticed.
-#define READ_WITH_PYTHON(script, package, path, rowsOut)                                              \
-    do {                                                                                              \
-        if (!QFile::exists(kPython))                                                                  \
-            FAIL() << "no /usr/bin/python3 (scripts/install_deps.sh installs it)";                    \
-        QProcess python;                                                                              \
-        python.start(kPython, {QStringLiteral("-c"), QString::fromLatin1(script), (path)});           \
-        ASSERT_TRUE(python.waitForFinished(60000));                                                   \
-        if (python.exitCode() == kModuleMissing)                                                      \
-            FAIL() << package " is not installed (scripts/install_deps.sh installs it)";              \
-        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();               \
-        QJsonParseError error{};                                                                      \
-        const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput(), &error);     \
-        ASSERT_EQ(error.error, QJsonParseError::NoError);                                             \
-        (rowsOut) = doc.array();                                                                      \
-    } while (false)
-#define READ_WITH_DBFREAD(path, rowsOut) READ_WITH_PYTHON(kDbfreadScript, "python3-dbfread", path, rowsOut)
-
 // Reads the table with python3-dbf, which refuses numbers that do not match their
 // column's declared decimals; every record as an array of the seven columns
 // (null for a column without value), texts decoded with the table's code page.
 const char* const kPythonDbfScript = R"(
-import json, sys
-try:
-    import dbf
-except ImportError:
-    sys.exit(77)
+import json
 table = dbf.Table(sys.argv[1])
 table.open(mode=dbf.READ_ONLY)
 rows = []
@@ -84,7 +53,18 @@ table.close()
 sys.stdout.write(json.dumps(rows, ensure_ascii=False))
 )";
 
-#define READ_WITH_PYTHON_DBF(path, rowsOut) READ_WITH_PYTHON(kPythonDbfScript, "python3-dbf", path, rowsOut)
+// Runs a reader on the table; its rows as JSON.
+#define READ_WITH_PYTHON(module, script, path, rowsOut)                                    \
+    do {                                                                                  \
+        QByteArray output;                                                                \
+        ASSERT_NO_FATAL_FAILURE(python_dbf::run(module, script, {(path)}, &output));      \
+        QJsonParseError error{};                                                          \
+        const QJsonDocument doc = QJsonDocument::fromJson(output, &error);                \
+        ASSERT_EQ(error.error, QJsonParseError::NoError);                                 \
+        (rowsOut) = doc.array();                                                          \
+    } while (false)
+#define READ_WITH_DBFREAD(path, rowsOut) READ_WITH_PYTHON("dbfread", kDbfreadScript, path, rowsOut)
+#define READ_WITH_PYTHON_DBF(path, rowsOut) READ_WITH_PYTHON("dbf", kPythonDbfScript, path, rowsOut)
 
 class InteropTest : public ProjectTableTest {};
 

@@ -4,21 +4,17 @@
 // writes nothing, keeps the record being edited and reads the table again.
 #include "data_fixture.h"
 #include "outside_writer.h"
+#include "python_dbf.h"
 
 #include "common/test_support.h"
 #include "data/little_endian.h"
 
-#include <QFile>
 #include <QProcess>
 
 using testing_support::readFileBytes;
 using testing_support::writeFileBytes;
 
 namespace {
-
-const QString kPython = QStringLiteral("/usr/bin/python3");
-
-constexpr int kModuleMissing = 77;
 
 // The second program: tests/data/table_holder.cpp, started on the table.
 class Holder {
@@ -71,27 +67,8 @@ private:
     QProcess m_process;
 };
 
-// Runs a python3-dbf script on the table; false (and a skip) when the module is
-// missing. scripts/install_deps.sh installs Debian's python3-dbf.
-#define RUN_PYTHON_DBF(script, ...)                                                                        \
-    do {                                                                                                   \
-        if (!QFile::exists(kPython))                                                                       \
-            GTEST_SKIP() << "no /usr/bin/python3; scripts/install_deps.sh installs it";                   \
-        QProcess python;                                                                                   \
-        python.start(kPython, QStringList{QStringLiteral("-c"), QString::fromLatin1(script), __VA_ARGS__}); \
-        ASSERT_TRUE(python.waitForFinished(60000));                                                        \
-        if (python.exitCode() == kModuleMissing)                                                           \
-            GTEST_SKIP() << "python3-dbf is not installed; scripts/install_deps.sh installs it";         \
-        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();                    \
-    } while (false)
-
 // Appends a project as python3-dbf does, while the program has the table open.
 const char* const kPythonDbfAppend = R"(
-import sys
-try:
-    import dbf
-except ImportError:
-    sys.exit(77)
 table = dbf.Table(sys.argv[1])
 table.open(mode=dbf.READ_WRITE)
 table.append({'priority': 2, 'title': sys.argv[2], 'compl': 1, 'stress': 1,
@@ -101,11 +78,6 @@ table.close()
 
 // Gives the record at an index another title, as python3-dbf does.
 const char* const kPythonDbfRetitle = R"(
-import sys
-try:
-    import dbf
-except ImportError:
-    sys.exit(77)
 table = dbf.Table(sys.argv[1])
 table.open(mode=dbf.READ_WRITE)
 dbf.write(table[int(sys.argv[3])], title=sys.argv[2])
@@ -374,7 +346,7 @@ TEST_F(SharedTables, PythonDbfAppendingWhileTheTableIsOpenLosesNoRecord)
 {
     open();
     addTitles({"Alpha"});
-    RUN_PYTHON_DBF(kPythonDbfAppend, path, QStringLiteral("From python"));
+    ASSERT_NO_FATAL_FAILURE(python_dbf::run("dbf", kPythonDbfAppend, {path, QStringLiteral("From python")}));
 
     table->append();
     table->setText(ProjectColumn::Title, QStringLiteral("Mine"));
@@ -393,7 +365,7 @@ TEST_F(SharedTables, PythonDbfChangingTheRecordBeingEditedIsNotWrittenOver)
     table->setCurrentRow(1);
     table->beginChange();
     table->setText(ProjectColumn::Title, QStringLiteral("Mine"));
-    RUN_PYTHON_DBF(kPythonDbfRetitle, path, QStringLiteral("From python"), QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(python_dbf::run("dbf", kPythonDbfRetitle, {path, QStringLiteral("From python"), QStringLiteral("1")}));
 
     EXPECT_THROW(table->submit(), TableChangedElsewhere);
     EXPECT_EQ(table->pending(), ProjectTable::Pending::Change);

@@ -84,42 +84,32 @@ dbf.write(table[int(sys.argv[3])], title=sys.argv[2])
 table.close()
 )";
 
-// The titles of the stored rows as the table now reads them.
-QStringList storedTitlesOf(const ProjectTable& table)
-{
-    QStringList titles;
-    for (int row = 0; row < table.storedRowCount(); ++row)
-        titles << table.record(row).text(ProjectColumn::Title);
-    return titles;
-}
-
-// What a table tells its listeners, counted.
-struct Signals {
-    int resets = 0;
-    int pendingChanges = 0;
-    int opened = 0;
-    int submitted = 0;
-    int deleted = 0;
-    QStringList seenByOpened; // the stored titles when opened() came
-
-    explicit Signals(ProjectTable& table)
-    {
-        QObject::connect(&table, &ProjectTable::rowsReset, [this] { ++resets; });
-        QObject::connect(&table, &ProjectTable::pendingChanged, [this] { ++pendingChanges; });
-        QObject::connect(&table, &ProjectTable::opened, [this, &table] {
-            ++opened;
-            seenByOpened = storedTitlesOf(table);
-        });
-        QObject::connect(&table, &ProjectTable::submitted, [this] { ++submitted; });
-        QObject::connect(&table, &ProjectTable::rowDeleted, [this] { ++deleted; });
-    }
-};
-
 class SharedTables : public ProjectTableTest {
 protected:
+    // What a table tells its listeners, counted.
+    struct Signals {
+        int resets = 0;
+        int pendingChanges = 0;
+        int opened = 0;
+        int submitted = 0;
+        int deleted = 0;
+        QStringList seenByOpened; // the stored titles when opened() came
+
+        explicit Signals(ProjectTable& table)
+        {
+            QObject::connect(&table, &ProjectTable::rowsReset, [this] { ++resets; });
+            QObject::connect(&table, &ProjectTable::pendingChanged, [this] { ++pendingChanges; });
+            QObject::connect(&table, &ProjectTable::opened, [this, &table] {
+                ++opened;
+                seenByOpened = walkTitles(table);
+            });
+            QObject::connect(&table, &ProjectTable::submitted, [this] { ++submitted; });
+            QObject::connect(&table, &ProjectTable::rowDeleted, [this] { ++deleted; });
+        }
+    };
+
     void appendElsewhere(const char* title) { outside_writer::appendRecord(path, title); }
     void retitleElsewhere(int slot, const char* title) { outside_writer::retitleRecord(path, slot, title); }
-    QStringList storedTitles() const { return storedTitlesOf(*table); }
     // The titles of the file as a new open reads them.
     QStringList titlesOnDisk()
     {
@@ -220,7 +210,7 @@ TEST_F(SharedTables, AnAppendAfterAnotherProgramAppendedKeepsTheTypedRecordPendi
     EXPECT_EQ(pendingTitle(), QStringLiteral("Mine"));
     EXPECT_EQ(table->pendingRecord().number(ProjectColumn::Hours), 2.5);
     EXPECT_EQ(table->pendingRecord().text(ProjectColumn::Id), id);
-    EXPECT_EQ(storedTitles(), (QStringList{"Alpha", "Outside"}));
+    EXPECT_EQ(walkTitles(), (QStringList{"Alpha", "Outside"}));
     EXPECT_EQ(table->rowCount(), 3);
     EXPECT_EQ(table->currentRow(), 2);
     EXPECT_EQ(table->pendingRow(), 2);
@@ -245,7 +235,7 @@ TEST_F(SharedTables, AnEditOfARecordChangedElsewhereIsNotWrittenOver)
     EXPECT_EQ(table->pending(), ProjectTable::Pending::Change);
     EXPECT_EQ(table->currentRow(), 0);
     EXPECT_EQ(pendingTitle(), QStringLiteral("Mine"));
-    EXPECT_EQ(storedTitles(), (QStringList{"Outside", "Beta"}));
+    EXPECT_EQ(walkTitles(), (QStringList{"Outside", "Beta"}));
     EXPECT_EQ(titlesOnDisk(), (QStringList{"Outside", "Beta"}));
 }
 
@@ -268,7 +258,7 @@ TEST_F(SharedTables, AnEditedRecordDeletedElsewhereIsKeptAsANewOne)
     EXPECT_EQ(table->pending(), ProjectTable::Pending::Insert);
     EXPECT_EQ(seen.pendingChanges, 1); // a change no more, a new record
     EXPECT_EQ(pendingTitle(), QStringLiteral("Mine"));
-    EXPECT_EQ(storedTitles(), (QStringList{"Beta", "Outside"}));
+    EXPECT_EQ(walkTitles(), (QStringList{"Beta", "Outside"}));
     EXPECT_EQ(table->rowCount(), 3);
     EXPECT_EQ(table->currentRow(), 2);
     table->submit();
@@ -289,7 +279,7 @@ TEST_F(SharedTables, ADeleteOrEmptyingAfterAnOutsideChangeRemovesNothing)
     EXPECT_EQ(seen.seenByOpened, (QStringList{"Alpha", "Beta", "Outside"}));
     EXPECT_EQ(table->pending(), ProjectTable::Pending::None);
     EXPECT_EQ(table->currentRow(), 1); // Beta, current before, stays current
-    EXPECT_EQ(storedTitles(), (QStringList{"Alpha", "Beta", "Outside"}));
+    EXPECT_EQ(walkTitles(), (QStringList{"Alpha", "Beta", "Outside"}));
 
     // Now that the table is read again, the delete goes through.
     table->removeCurrentRow();
@@ -297,7 +287,7 @@ TEST_F(SharedTables, ADeleteOrEmptyingAfterAnOutsideChangeRemovesNothing)
     appendElsewhere("Second outside");
     EXPECT_THROW(table->removeAll(), TableChangedElsewhere);
     EXPECT_EQ(seen.opened, 2);
-    EXPECT_EQ(storedTitles(), (QStringList{"Alpha", "Outside", "Second outside"}));
+    EXPECT_EQ(walkTitles(), (QStringList{"Alpha", "Outside", "Second outside"}));
     EXPECT_EQ(titlesOnDisk(), (QStringList{"Alpha", "Outside", "Second outside"}));
 }
 
@@ -317,7 +307,7 @@ TEST_F(SharedTables, ADeleteDuringAChangeAfterAnOutsideChangeKeepsTheChange)
     EXPECT_EQ(table->pending(), ProjectTable::Pending::Change);
     EXPECT_EQ(table->currentRow(), 0);
     EXPECT_EQ(pendingTitle(), QStringLiteral("Mine"));
-    EXPECT_EQ(storedTitles(), (QStringList{"Alpha", "Beta", "Outside"}));
+    EXPECT_EQ(walkTitles(), (QStringList{"Alpha", "Beta", "Outside"}));
 }
 
 TEST_F(SharedTables, ATableRestructuredElsewhereIsClosedWithAMessage)
@@ -353,7 +343,7 @@ TEST_F(SharedTables, PythonDbfAppendingWhileTheTableIsOpenLosesNoRecord)
     EXPECT_THROW(table->submit(), TableChangedElsewhere);
     EXPECT_EQ(table->pending(), ProjectTable::Pending::Insert);
     EXPECT_EQ(pendingTitle(), QStringLiteral("Mine"));
-    EXPECT_EQ(storedTitles(), (QStringList{"Alpha", "From python"}));
+    EXPECT_EQ(walkTitles(), (QStringList{"Alpha", "From python"}));
     table->submit();
     EXPECT_EQ(titlesOnDisk(), (QStringList{"Alpha", "From python", "Mine"}));
 }
@@ -370,7 +360,7 @@ TEST_F(SharedTables, PythonDbfChangingTheRecordBeingEditedIsNotWrittenOver)
     EXPECT_THROW(table->submit(), TableChangedElsewhere);
     EXPECT_EQ(table->pending(), ProjectTable::Pending::Change);
     EXPECT_EQ(pendingTitle(), QStringLiteral("Mine"));
-    EXPECT_EQ(storedTitles(), (QStringList{"Alpha", "From python"}));
+    EXPECT_EQ(walkTitles(), (QStringList{"Alpha", "From python"}));
     // The user saves again, knowingly.
     table->submit();
     EXPECT_EQ(titlesOnDisk(), (QStringList{"Alpha", "Mine"}));

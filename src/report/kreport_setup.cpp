@@ -1,5 +1,7 @@
 #include "report/kreport_setup.h"
 
+#include "report/template_check.h"
+
 #include <KReportPluginManager>
 
 #include <QAction>
@@ -129,9 +131,10 @@ bool KReportFalseAlarmFilter::isFalseAlarm(const char* category, const QString& 
         return typeAlarm.match(message).hasMatch();
     }
     if (from == QLatin1String("org.kde.kreport.core")) {
-        static const QRegularExpression nodeAlarm(QStringLiteral(
-            "^Encountered unknown node while parsing section:  \"report:(label|field|text|image|line|check)\"$"));
-        return nodeAlarm.match(message).hasMatch();
+        static const QRegularExpression nodeAlarm(
+            QStringLiteral("^Encountered unknown node while parsing section:  \"([^\"]*)\"$"));
+        const QRegularExpressionMatch node = nodeAlarm.match(message);
+        return node.hasMatch() && designerItemElements().contains(node.captured(1));
     }
     return false;
 }

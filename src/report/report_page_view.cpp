@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -132,15 +133,17 @@ const QImage& ReportPageView::pageImage(int page)
 {
     if (QImage* kept = m_drawn.object(page))
         return *kept;
-    auto* image = new QImage(renderReportPage(m_document, page, m_factor));
+    QImage image = renderReportPage(m_document, page, m_factor);
     ++m_drawnPages;
-    const int kilobytes = std::max<qsizetype>(1, image->sizeInBytes() / 1024);
-    m_drawn.insert(page, image, kilobytes);
-    if (QImage* kept = m_drawn.object(page))
-        return *kept;
-    // Larger than all the room for kept pages: kept only until the next one.
-    m_oversized = renderReportPage(m_document, page, m_factor);
-    return m_oversized;
+    const int kilobytes = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+    if (kilobytes > m_drawn.maxCost()) {
+        // Larger than all the room for kept pages: kept only until the next one.
+        m_oversized = std::move(image);
+        return m_oversized;
+    }
+    auto* kept = new QImage(std::move(image));
+    m_drawn.insert(page, kept, kilobytes);
+    return *kept;
 }
 
 void ReportPageView::paintEvent(QPaintEvent* event)

@@ -12,6 +12,14 @@
 #include <optional>
 #include <vector>
 
+const QStringList& designerItemElements()
+{
+    static const QStringList names{QStringLiteral("report:label"), QStringLiteral("report:field"),
+                                   QStringLiteral("report:text"),  QStringLiteral("report:image"),
+                                   QStringLiteral("report:line"),  QStringLiteral("report:check")};
+    return names;
+}
+
 namespace {
 
 // Where a section sits decides which types it may have.
@@ -41,21 +49,9 @@ const QString kDetailType = QStringLiteral("detail");
 }
 
 
-// The elements a section may hold: the items the program's designer offers. KReport
-// builds any other element through a plugin when one of that name is installed (a web
-// element shows its text as HTML, runs its script and fetches what it names), so
-// those are refused.
-const QStringList& itemElements()
-{
-    static const QStringList names{QStringLiteral("report:label"), QStringLiteral("report:field"),
-                                   QStringLiteral("report:text"),  QStringLiteral("report:image"),
-                                   QStringLiteral("report:line"),  QStringLiteral("report:check")};
-    return names;
-}
-
 void checkItem(const QString& name, qint64 line)
 {
-    if (!itemElements().contains(name))
+    if (!designerItemElements().contains(name))
         refuse(QStringLiteral("The report template has an element \"%1\" that the report designer does not offer "
                               "(line %2).")
                    .arg(name)

@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Deepest element nesting accepted. KReport writes templates about eight levels deep.
 inline constexpr int kTemplateMaxDepth = 100;
@@ -28,6 +29,12 @@ inline constexpr double kTemplateMaxLengthPoints = 14400.0;
 
 // Largest image a template may keep, in pixels (about 160 MB decoded).
 inline constexpr double kTemplateMaxImagePixels = 40.0e6;
+
+// The elements a section may hold: the items the program's designer offers. KReport
+// builds any other element through a plugin when one of that name is installed (a web
+// element shows its text as HTML, runs its script and fetches what it names), so
+// those are refused.
+const QStringList& designerItemElements();
 
 // Throws ReportTemplateError (report_template.h) for the faults listed above.
 void checkTemplateStructure(const QByteArray& bytes);

@@ -1,5 +1,7 @@
 #include "session/termination_requests.h"
 
+#include "files/descriptor.h"
+
 #include <QSocketNotifier>
 
 #include <array>
@@ -96,21 +98,16 @@ void watchRequests(int fd, std::chrono::milliseconds grace)
             return;
     }
 }
-
-void closeQuietly(int fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-}
 } // namespace
 
 const int TerminationRequests::handledSignals[3] = {SIGTERM, SIGHUP, SIGINT};
 
 struct TerminationRequests::Handlers {
-    int readEnd = -1;
-    int writeEnd = -1;
-    int watchdogRead = -1;
-    int watchdogWrite = -1;
+    // Closed after the body below has stopped the watchdog.
+    files::Descriptor readEnd;
+    files::Descriptor writeEnd;
+    files::Descriptor watchdogRead;
+    files::Descriptor watchdogWrite;
     std::thread watchdog;
     std::array<struct sigaction, 3> previous {};
     std::size_t installed = 0;
@@ -119,19 +116,15 @@ struct TerminationRequests::Handlers {
     {
         for (std::size_t i = installed; i > 0; --i)
             ::sigaction(handledSignals[i - 1], &previous[i - 1], nullptr);
-        if (writeEnd >= 0 && g_writeEnd == writeEnd)
+        if (writeEnd.valid() && g_writeEnd == writeEnd.get())
             g_writeEnd = -1;
-        if (watchdogWrite >= 0 && g_watchdogEnd == watchdogWrite)
+        if (watchdogWrite.valid() && g_watchdogEnd == watchdogWrite.get())
             g_watchdogEnd = -1;
         if (watchdog.joinable()) {
             const unsigned char stop = kStopWatchdog;
-            [[maybe_unused]] const auto written = ::write(watchdogWrite, &stop, 1);
+            [[maybe_unused]] const auto written = ::write(watchdogWrite.get(), &stop, 1);
             watchdog.join();
         }
-        closeQuietly(watchdogWrite);
-        closeQuietly(watchdogRead);
-        closeQuietly(writeEnd);
-        closeQuietly(readEnd);
     }
 };
 
@@ -143,17 +136,17 @@ TerminationRequests::TerminationRequests(QObject* parent, std::chrono::milliseco
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends) != 0)
         throw std::runtime_error(std::string("Cannot create the termination request pipe: ") + std::strerror(errno));
-    m_handlers->readEnd = ends[0];
-    m_handlers->writeEnd = ends[1];
+    m_handlers->readEnd.adopt(ends[0]);
+    m_handlers->writeEnd.adopt(ends[1]);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends) != 0)
         throw std::runtime_error(std::string("Cannot create the termination request pipe: ") + std::strerror(errno));
-    m_handlers->watchdogRead = ends[0];
-    m_handlers->watchdogWrite = ends[1];
-    m_handlers->watchdog = std::thread(watchRequests, m_handlers->watchdogRead, grace);
-    g_writeEnd = m_handlers->writeEnd;
-    g_watchdogEnd = m_handlers->watchdogWrite;
+    m_handlers->watchdogRead.adopt(ends[0]);
+    m_handlers->watchdogWrite.adopt(ends[1]);
+    m_handlers->watchdog = std::thread(watchRequests, m_handlers->watchdogRead.get(), grace);
+    g_writeEnd = m_handlers->writeEnd.get();
+    g_watchdogEnd = m_handlers->watchdogWrite.get();
 
-    m_notifier = std::make_unique<QSocketNotifier>(m_handlers->readEnd, QSocketNotifier::Read);
+    m_notifier = std::make_unique<QSocketNotifier>(m_handlers->readEnd.get(), QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &TerminationRequests::readPending);
 
     struct sigaction action {};
@@ -176,7 +169,7 @@ void TerminationRequests::readPending()
     m_notifier->setEnabled(false);
     unsigned char bytes[16];
     for (;;) {
-        const ssize_t got = ::read(m_handlers->readEnd, bytes, sizeof bytes);
+        const ssize_t got = ::read(m_handlers->readEnd.get(), bytes, sizeof bytes);
         if (got <= 0)
             break;
         for (ssize_t i = 0; i < got; ++i)

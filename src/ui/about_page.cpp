@@ -139,22 +139,25 @@ QImage AboutPage::missingPicture()
 // by itself by its name, with no checks.
 QVariant AboutPage::loadResource(int type, const QUrl& name)
 {
-    const QVariant none = type == QTextDocument::ImageResource ? QVariant(missingPicture()) : QVariant(QByteArray(""));
+    // Made only for what is missing: the sign is read from the resources each time.
+    const auto none = [type] {
+        return type == QTextDocument::ImageResource ? QVariant(missingPicture()) : QVariant(QByteArray(""));
+    };
     const QString path = localPathOf(name, m_folder);
     if (path.isEmpty())
-        return none;
+        return none();
     std::optional<QByteArray> bytes;
     try {
         bytes = files::readRegularFileIfPresent(path, files::kPageMaxBytes);
     } catch (const files::FileError&) {
-        return none; // refused like a missing file: errors in the page are not shown
+        return none(); // refused like a missing file: errors in the page are not shown
     }
     if (!bytes)
-        return none;
+        return none();
     if (type != QTextDocument::ImageResource)
         return *bytes;
     const QImage picture = decodePicture(*bytes);
-    return picture.isNull() ? none : QVariant(picture);
+    return picture.isNull() ? none() : QVariant(picture);
 }
 
 // Select All and Copy would reach the text through the keyboard; nothing else in

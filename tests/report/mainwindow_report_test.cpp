@@ -9,6 +9,7 @@
 #include "report/report_designer.h"
 #include "report/report_preview.h"
 #include "report/report_template.h"
+#include "common/child_process.h"
 #include "report/report_fixtures.h"
 #include "session/termination_requests.h"
 
@@ -243,8 +244,7 @@ TEST_F(PrintChild, ScriptOpensBoxesWithoutEnd)
         QWidget* box = QApplication::activeModalWidget();
         if (!said && box && !qobject_cast<QMessageBox*>(box)) {
             said = true;
-            std::puts("child ready");
-            std::fflush(stdout);
+            testing_support::sayChildReady();
         }
     });
     boxes.start(20);
@@ -258,16 +258,8 @@ TEST_F(PrintChild, ScriptOpensBoxesWithoutEnd)
 TEST_F(PrintCommand, TerminationRequestEndsAPrintWhoseScriptOpensBoxes)
 {
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUILLON_PRINT_CHILD"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrintChild.*")});
-    ASSERT_TRUE(child.waitForStarted(30000));
-    QByteArray output;
-    while (!output.contains("child ready") && child.waitForReadyRead(30000))
-        output += child.readAll();
+    QByteArray output =
+        testing_support::startChildTest(child, "QUILLON_PRINT_CHILD", QStringLiteral("1"), QStringLiteral("PrintChild.*"));
     ASSERT_TRUE(output.contains("child ready")) << output.toStdString();
 
     QElapsedTimer clock;

@@ -26,7 +26,6 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -235,24 +234,15 @@ TEST_F(Designer, TheQuestionAboutUnsavedChangesIsAModalBoxWithItsThreeAnswers)
             QString title;
             QString text;
             QMessageBox::StandardButtons buttons;
-            auto* timer = new QTimer(&window);
-            int polls = 0;
-            QObject::connect(timer, &QTimer::timeout, [&, timer] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box || !box->isVisible()) {
-                    if (++polls > 1000)
-                        timer->stop();
-                    return;
-                }
-                timer->stop();
-                title = box->windowTitle();
-                text = box->text();
-                buttons = box->standardButtons();
-                box->button(answer)->click();
-            });
-            timer->start(10);
-            window.reject();
-            delete timer;
+            {
+                MessageBoxAnswerer user([&](QMessageBox& box) {
+                    title = box.windowTitle();
+                    buttons = box.standardButtons();
+                    return box.button(answer);
+                });
+                window.reject();
+                text = user.texts.join('\n');
+            }
             EXPECT_EQ(title, "Report Designer");
             EXPECT_EQ(text, "Save changes to the report?");
             EXPECT_EQ(buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);

@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSpinBox>
@@ -70,21 +69,6 @@ bool shownOnToolBar(QToolBar& toolbar, QAction* action)
 {
     QWidget* button = toolbar.widgetForAction(action);
     return button && button->isVisible() && toolbar.rect().contains(button->geometry());
-}
-
-// Answers the next file dialog as a person does: waits until it is shown, checks that
-// its name box starts empty, types `name` and accepts.
-void typeIntoNextFileDialog(const QString& name, QString& nameBoxAtStart)
-{
-    commands_testing::whenNextFileDialogShows([name, &nameBoxAtStart](QFileDialog* dialog) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(nameBox, nullptr);
-        nameBoxAtStart = nameBox->text();
-        nameBox->clear();
-        QTest::keyClicks(nameBox, name, Qt::NoModifier, 5);
-        QTest::keyClick(nameBox, Qt::Key_Return);
-    });
 }
 
 } // namespace
@@ -152,10 +136,11 @@ TEST_F(ReportWindows, SaveAsPdfWithoutExtensionWritesAPdfFile)
         // Through the file dialog, three times, as a person types.
         for (const char* name : {"asked", "typed", "typed again"}) {
             SCOPED_TRACE(name);
-            QString nameBoxAtStart = QStringLiteral("not shown");
-            typeIntoNextFileDialog(dir.filePath(name), nameBoxAtStart);
+            const auto answer = commands_testing::typeIntoNextFileDialog(dir.path(), QString::fromUtf8(name));
             preview.saveAsPdfAction()->trigger();
-            EXPECT_EQ(nameBoxAtStart, "");
+            ASSERT_TRUE(answer->seen);
+            EXPECT_FALSE(answer->stayedOpen);
+            EXPECT_EQ(answer->nameAtShow, "");
         }
         // A name that has the extension keeps it as it is.
         preview.saveAsPdf(dir.filePath("Upper.PDF"));

@@ -2,6 +2,8 @@
 // handlers in place before are back once the object is gone.
 #include "session/termination_requests.h"
 
+#include "common/child_process.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -122,28 +124,12 @@ bool isChild(const char* kind)
     return qEnvironmentVariable(kChildVariable) == QLatin1String(kind);
 }
 
-// Starts this test program as a child that runs `test` as `kind`, and waits until it
-// says it is ready.
-void startChild(QProcess& child, const char* kind, const char* test)
+// Starts this test program as a child that runs `test` as `kind`; what it wrote
+// until it said it was ready.
+QByteArray startChild(QProcess& child, const char* kind, const char* test)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kChildVariable), QLatin1String(kind));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=TerminationChild.") + QLatin1String(test)});
-    ASSERT_TRUE(child.waitForStarted(30000));
-    QByteArray output;
-    while (!output.contains("child ready") && child.waitForReadyRead(30000))
-        output += child.readAll();
-    ASSERT_TRUE(output.contains("child ready")) << output.toStdString();
-}
-
-void sayReady()
-{
-    std::puts("child ready");
-    std::fflush(stdout);
+    return testing_support::startChildTest(child, kChildVariable, QLatin1String(kind),
+                                           QStringLiteral("TerminationChild.") + QLatin1String(test));
 }
 
 } // namespace
@@ -154,7 +140,7 @@ TEST(TerminationChild, IgnoresTheRequestInALoopNobodyQuits)
         GTEST_SKIP() << "runs as a child of TerminationRequestsProcess";
     TerminationRequests requests(nullptr, std::chrono::milliseconds(1500));
     QEventLoop held;
-    QTimer::singleShot(0, [] { sayReady(); });
+    QTimer::singleShot(0, [] { testing_support::sayChildReady(); });
     held.exec();
 }
 
@@ -166,7 +152,7 @@ TEST(TerminationChild, QuitsOnTheRequest)
     requests.emplace(nullptr, std::chrono::milliseconds(1500));
     QEventLoop loop;
     QObject::connect(&*requests, &TerminationRequests::requested, &loop, &QEventLoop::quit);
-    QTimer::singleShot(0, [] { sayReady(); });
+    QTimer::singleShot(0, [] { testing_support::sayChildReady(); });
     loop.exec();
     // The program's end (main returning) takes the requests object away; what runs
     // after that is no longer watched.
@@ -180,7 +166,8 @@ TEST(TerminationRequestsProcess, ARequestEndsAProgramWhoseLoopIsHeld)
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signalNumber);
         QProcess child;
-        startChild(child, "held", "IgnoresTheRequestInALoopNobodyQuits");
+        const QByteArray started = startChild(child, "held", "IgnoresTheRequestInALoopNobodyQuits");
+        ASSERT_TRUE(started.contains("child ready")) << started.toStdString();
         QElapsedTimer clock;
         clock.start();
         ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), signalNumber), 0);
@@ -199,7 +186,8 @@ TEST(TerminationRequestsProcess, ARequestEndsAProgramWhoseLoopIsHeld)
 TEST(TerminationRequestsProcess, AProgramThatEndsByItselfIsNotCutShort)
 {
     QProcess child;
-    startChild(child, "orderly", "QuitsOnTheRequest");
+    const QByteArray started = startChild(child, "orderly", "QuitsOnTheRequest");
+    ASSERT_TRUE(started.contains("child ready")) << started.toStdString();
     ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGTERM), 0);
     ASSERT_TRUE(child.waitForFinished(20000));
     const QString output = QString::fromUtf8(child.readAll());

@@ -141,20 +141,26 @@ private:
 
 namespace {
 
+// Whose mode and owner a new temporary file gets.
+enum class Attributes { OfTheReplacedFile, Own };
+
 // A new temporary file beside the file a new content replaces: a symbolic link
 // resolved, and refused when it is there but is no regular file (a folder or a
-// device is never replaced). `st` and `exists` tell of the file replaced.
-std::unique_ptr<TemporaryFile> temporaryBeside(const QString& path, struct stat& st, bool& exists)
+// device is never replaced).
+std::unique_ptr<TemporaryFile> temporaryBeside(const QString& path, Attributes attributes)
 {
     if (path.isEmpty())
         throw FileError(unableToCreateMessage(path));
     const QByteArray target = replacementTarget(QFile::encodeName(path));
-    exists = ::stat(target.constData(), &st) == 0;
+    struct stat st {};
+    const bool exists = ::stat(target.constData(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode))
         throw FileError(unableToCreateMessage(path));
     auto temporary = std::make_unique<TemporaryFile>(target);
     if (!temporary->valid())
         throw FileError(unableToCreateMessage(path));
+    if (exists && attributes == Attributes::OfTheReplacedFile)
+        temporary->takeAttributes(st);
     return temporary;
 }
 
@@ -164,11 +170,7 @@ StagedFile::StagedFile(QString path) : m_path(std::move(path)) {}
 
 StagedFile::StagedFile(const QString& path, const QByteArray& bytes) : m_path(path)
 {
-    struct stat st {};
-    bool exists = false;
-    m_temporary = temporaryBeside(path, st, exists);
-    if (exists)
-        m_temporary->takeAttributes(st);
+    m_temporary = temporaryBeside(path, Attributes::OfTheReplacedFile);
     if (!writeAll(m_temporary->fd(), bytes.constData(), bytes.size()) || !m_temporary->flush())
         throw FileError(unableToCreateMessage(path));
 }
@@ -188,10 +190,9 @@ StagedFile StagedFile::copyOf(const QString& from, const QString& to)
     if (!S_ISREG(st.st_mode))
         throw FileError(unableToOpenMessage(from, QStringLiteral("not a regular file")));
 
-    struct stat targetStat {};
-    bool exists = false;
     StagedFile copy(to);
-    copy.m_temporary = temporaryBeside(to, targetStat, exists);
+    // A copy has the mode of its source.
+    copy.m_temporary = temporaryBeside(to, Attributes::Own);
     ::fchmod(copy.m_temporary->fd(), st.st_mode & 0777);
 
     char buffer[65536];

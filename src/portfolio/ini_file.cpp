@@ -25,11 +25,6 @@ std::optional<QString> IniFile::find(const QString& section, const QString& key)
     return QString::fromUtf8(*value);
 }
 
-QString IniFile::readString(const QString& section, const QString& key, const QString& fallback) const
-{
-    return find(section, key).value_or(fallback);
-}
-
 int IniFile::readInteger(const QString& section, const QString& key, int fallback) const
 {
     const std::optional<QString> text = find(section, key);

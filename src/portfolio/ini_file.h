@@ -16,9 +16,6 @@ public:
     const QString& path() const { return m_path; }
     const IniDocument& document() const { return m_document; }
 
-    // The value as read (trimmed, quote pair dropped), or the default when the key is
-    // missing.
-    QString readString(const QString& section, const QString& key, const QString& fallback) const;
     // The value's bytes as the file holds them (after trimming and the quote pair).
     std::optional<QByteArray> readBytes(const QString& section, const QString& key) const;
     // The whole number (see parseWholeNumber), or the default when the key is missing

@@ -11,7 +11,9 @@ class ProjectTable;
 // The current portfolio: its file and its settings.
 struct PortfolioState {
     QString fileName;            // the current portfolio file; a save writes to it
-    PortfolioSettings settings;  // the list position as last read from or written to the file
+    // The title, period and date as edited since; the list position as last read
+    // from or written to the file.
+    PortfolioSettings settings;
 };
 
 // Points between the steps of a save under a new path, where tests make it fail as

@@ -37,7 +37,7 @@ QString openError(const QString& path, const QString& reason)
 TEST_F(IniFileTest, MissingFileReadsEveryDefault)
 {
     const IniFile ini(path("none.prt"));
-    EXPECT_EQ(ini.readString("Portfolio", "Title", "dflt"), QStringLiteral("dflt"));
+    EXPECT_EQ(ini.readBytes("Portfolio", "Title"), std::nullopt);
     EXPECT_EQ(ini.readInteger("Portfolio", "Period", 40), 40);
     EXPECT_EQ(ini.readDate("Portfolio", "Date", QDate(2001, 2, 3)), QDate(2001, 2, 3));
     EXPECT_FALSE(QFileInfo::exists(path("none.prt"))); // a read writes nothing

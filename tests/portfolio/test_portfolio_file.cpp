@@ -99,6 +99,21 @@ protected:
 
     void save() { savePortfolio(table, state.fileName, state.settings); }
     void setTitle(const QString& title) { state.settings.title = PortfolioTitle::fromText(title); }
+
+    // The portfolio `prt` with these settings is the current one, its table open
+    // after one opening.
+    void expectOnPortfolio(const QString& title, int period, const QDate& date, ProjectListPosition position,
+                           const QString& prt, const QString& tableName)
+    {
+        EXPECT_EQ(state.settings.title.text(), title);
+        EXPECT_EQ(state.settings.period, period);
+        EXPECT_EQ(state.settings.date, date);
+        EXPECT_EQ(state.settings.listPosition, position);
+        EXPECT_EQ(state.fileName, prt);
+        EXPECT_TRUE(table.isOpen());
+        EXPECT_EQ(table.path(), path(tableName));
+        EXPECT_EQ(opens, 1);
+    }
 };
 
 template <typename F>
@@ -118,14 +133,7 @@ TEST_F(PortfolioFileTest, LoadReadsTheSettingsAndOpensTheTable)
 
     ASSERT_TRUE(loadPortfolio(table, state, prt));
 
-    EXPECT_EQ(state.settings.title.text(), QStringLiteral("Work"));
-    EXPECT_EQ(state.settings.period, 160);
-    EXPECT_EQ(state.settings.date, QDate(2024, 3, 5));
-    EXPECT_EQ(state.settings.listPosition, ProjectListPosition::Bottom);
-    EXPECT_EQ(state.fileName, prt);
-    EXPECT_TRUE(table.isOpen());
-    EXPECT_EQ(table.path(), path("work.dbf"));
-    EXPECT_EQ(opens, 1);
+    expectOnPortfolio(QStringLiteral("Work"), 160, QDate(2024, 3, 5), ProjectListPosition::Bottom, prt, "work.dbf");
 }
 
 TEST_F(PortfolioFileTest, LoadWithoutItsTableChangesNothing)
@@ -138,14 +146,7 @@ TEST_F(PortfolioFileTest, LoadWithoutItsTableChangesNothing)
 
     EXPECT_FALSE(loadPortfolio(table, state, other));
 
-    EXPECT_EQ(state.settings.title.text(), QStringLiteral("First"));
-    EXPECT_EQ(state.settings.period, 60);
-    EXPECT_EQ(state.settings.date, QDate(2021, 7, 8));
-    EXPECT_EQ(state.settings.listPosition, ProjectListPosition::Window);
-    EXPECT_EQ(state.fileName, first);
-    EXPECT_TRUE(table.isOpen());
-    EXPECT_EQ(table.path(), path("first.dbf"));
-    EXPECT_EQ(opens, 1);
+    expectOnPortfolio(QStringLiteral("First"), 60, QDate(2021, 7, 8), ProjectListPosition::Window, first, "first.dbf");
 
     // A save right after it writes the previous portfolio.
     save();
@@ -216,13 +217,7 @@ TEST_F(PortfolioFileTest, LoadOfATableOpenInAnotherProgramIsRefusedAndChangesNot
         } catch (const DataSetError& e) {
             EXPECT_EQ(e.message(), tableInUseMessage(path("other.dbf")));
         }
-        EXPECT_EQ(state.settings.title.text(), QStringLiteral("First"));
-        EXPECT_EQ(state.settings.period, 60);
-        EXPECT_EQ(state.settings.listPosition, ProjectListPosition::Window);
-        EXPECT_EQ(state.fileName, first); // the caption's name
-        EXPECT_TRUE(table.isOpen());
-        EXPECT_EQ(table.path(), path("first.dbf"));
-        EXPECT_EQ(opens, 1);
+        expectOnPortfolio(QStringLiteral("First"), 60, today, ProjectListPosition::Window, first, "first.dbf");
         EXPECT_EQ(readFileBytes(path("other.dbf")), otherTable);
 
         // Nor does a save as put a copy in place of that table.

@@ -41,6 +41,15 @@ QStringList menuCaptions(const QMenu* menu)
     return captions;
 }
 
+// Pastes `text` over the whole content of `box`, as a user does with Ctrl+V.
+void pasteOver(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
 } // namespace
 
 // --- the frame ---------------------------------------------------------------------
@@ -400,10 +409,7 @@ TEST_F(StartupTest, TheTitleBoxTakesNoMoreThanThePortfolioFileCanHold)
 
     // A paste of two million characters in the widest encoding: the box takes its
     // limit, the close saves it, and the next start reads the portfolio again.
-    title->setFocus();
-    title->selectAll();
-    QApplication::clipboard()->setText(QString(2'000'000, QChar(0x20AC)));
-    QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+    pasteOver(title, QString(2'000'000, QChar(0x20AC)));
     ASSERT_EQ(title->text(), QString(kTitleMaxLength, QChar(0x20AC)));
     ASSERT_TRUE(window.close());
     EXPECT_TRUE(errors.empty());
@@ -428,11 +434,7 @@ TEST_F(StartupTest, ATitleNobodyEditedIsWrittenBackByteForByte)
 
     // Pasted over, the title is written in UTF-8.
     MainWindow& again = startAndShow();
-    QLineEdit* title = findByRole(again, role::portfolioTitle);
-    title->setFocus();
-    title->selectAll();
-    QApplication::clipboard()->setText(QStringLiteral("Caf\u00e9"));
-    QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+    pasteOver(findByRole(again, role::portfolioTitle), QStringLiteral("Caf\u00e9"));
     ASSERT_TRUE(again.close());
     EXPECT_TRUE(readFile(QStringLiteral("default.prt")).startsWith("[Portfolio]\nTitle=Caf\xc3\xa9\n"));
 }

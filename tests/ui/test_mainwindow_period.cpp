@@ -145,7 +145,8 @@ TEST_F(PeriodBoxTest, ThePlatesLabelFollowsTheBoxWhenItCorrectsANumberOutsideIts
         EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
         // The focus moves on: the box shows its value instead of the typed number.
         findByRole(window, role::portfolioTitle)->setFocus();
-        QTRY_COMPARE(box->text(), QString::fromLatin1(c.corrected));
+        QTest::qWaitFor([&] { return box->text() == QLatin1String(c.corrected); });
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.corrected));
         EXPECT_EQ(window.portfolio().periodText(), QString::fromLatin1(c.corrected));
         QTest::qWait(20);
         const QImage drawn = plate->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -5,7 +5,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTest>
@@ -38,6 +40,32 @@ inline void whenNextFileDialogShows(std::function<void(QFileDialog* dialog)> act
     timer->start(10);
 }
 
+// Opens `folder` in the dialog and waits, as a person does, until the dialog
+// shows its files: the dialog's file model reports the folder loaded, or, for a
+// folder the dialog showed already, lists its entries. A folder with nothing
+// to list counts as loaded at once. Gives up after 5 seconds.
+inline void openFolderAndWaitUntilShown(QFileDialog* dialog, const QString& folder)
+{
+    const QString path = QDir(folder).absolutePath();
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    auto loaded = std::make_shared<bool>(false);
+    QMetaObject::Connection watch;
+    if (model)
+        watch = QObject::connect(model, &QFileSystemModel::directoryLoaded, [loaded, path](const QString& done) {
+            if (QDir(done).absolutePath() == path)
+                *loaded = true;
+        });
+    const bool alreadyThere = QDir(dialog->directory().absolutePath()) == QDir(path);
+    dialog->setDirectory(folder);
+    const bool nothingToList = QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
+    QTest::qWaitFor([&] {
+        if (!model || nothingToList || *loaded)
+            return true;
+        return alreadyThere && model->rowCount(model->index(path)) > 0;
+    }, 5000);
+    QObject::disconnect(watch);
+}
+
 // What the answered dialog looked like.
 struct DialogAnswer {
     bool seen = false;
@@ -64,8 +92,7 @@ inline std::shared_ptr<DialogAnswer> answerNextFileDialog(const QString& folder,
             dialog->reject();
             return;
         }
-        dialog->setDirectory(folder);
-        QTest::qWait(200); // the folder is read while the person looks at it
+        openFolderAndWaitUntilShown(dialog, folder);
         auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!nameBox) {
             answer->stayedOpen = true;
@@ -114,8 +141,7 @@ inline std::shared_ptr<TypedAnswer> typeIntoNextFileDialog(const QString& folder
         }
         answer->nameAtShow = nameBox->text();
         answer->nameAtShowSelected = !nameBox->text().isEmpty() && nameBox->selectedText() == nameBox->text();
-        dialog->setDirectory(folder);
-        QTest::qWait(200); // the folder is read while the person looks at it
+        openFolderAndWaitUntilShown(dialog, folder);
         nameBox->setFocus();
         QTest::keyClicks(nameBox, typed, Qt::NoModifier, 40);
         QTest::keyClick(nameBox, Qt::Key_Return);

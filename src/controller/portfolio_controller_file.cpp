@@ -9,12 +9,6 @@
 #include <QDate>
 #include <QFileInfo>
 
-namespace {
-
-constexpr int kNewPortfolioPeriod = 40;
-
-} // namespace
-
 // --- the portfolio file ----------------------------------------------------------------
 
 bool PortfolioController::start(const QString& path)
@@ -98,7 +92,7 @@ bool PortfolioController::startNewPortfolio(const QString& defaultPath)
     m_table->open(m_table->path());
     // No recalculation: the next one takes the new period.
     m_state.settings.title = PortfolioTitle();
-    m_state.settings.period = kNewPortfolioPeriod;
+    m_state.settings.period = kDefaultPeriod;
     m_state.settings.date = today();
     announceSettings();
     return true;
